@@ -1,0 +1,181 @@
+// DOS text files on a POSIX file system, written through a temporary file beside the target.
+//
+// Data flow: WriteToFile turns LF into CR LF into the file's buffer; full buffers go to the
+// temporary file; CloseFile flushes, syncs, closes and renames it over the target name. The
+// first error stops all further writing and is what CloseFile reports.
+#include "dos_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host.h"
+
+namespace pc {
+
+namespace {
+
+inline constexpr int kMaxOpenFiles = 4;
+inline constexpr char kLineFeed = 10;
+inline constexpr char kCarriageReturn = 13;
+
+TextFile openFiles[kMaxOpenFiles];
+long faultBudget = -1; // bytes that may still reach the disk before the injected fault
+int faultError = 0;
+
+// Writes all bytes, honouring an injected fault; returns 0 or the errno that stopped it.
+int WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count) {
+    while (count > 0) {
+        std::size_t chunk = count;
+        if (faultBudget >= 0) {
+            if (faultBudget == 0) return faultError;
+            chunk = std::min(chunk, static_cast<std::size_t>(faultBudget));
+        }
+        const ssize_t written = write(descriptor, bytes, chunk);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (faultBudget >= 0) faultBudget -= written;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+void Flush(TextFile& file) {
+    if (file.error == 0 && file.used > 0) file.error = WriteAll(file.descriptor, file.buffer, file.used);
+    file.used = 0;
+}
+
+void PutByte(TextFile& file, std::uint8_t byte) {
+    if (file.used == kFileBufferBytes) Flush(file);
+    file.buffer[file.used++] = byte;
+}
+
+// The temporary name: ".<base>.<pid>-<n>" in the target's own folder, so the rename stays on
+// one file system.
+bool MakeTempName(TextFile& file, int attempt) {
+    const char* slash = std::strrchr(file.targetName, '/');
+    const int folderLength = slash ? static_cast<int>(slash - file.targetName + 1) : 0;
+    const int written =
+        std::snprintf(file.tempName, sizeof file.tempName, "%.*s.%s.%ld-%d~", folderLength,
+                      file.targetName, file.targetName + folderLength, static_cast<long>(getpid()),
+                      attempt);
+    return written > 0 && static_cast<std::size_t>(written) < sizeof file.tempName;
+}
+
+int CheckTarget(int directory, const char* name, mode_t& mode) {
+    struct stat status {};
+    if (fstatat(directory, name, &status, 0) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(status.st_mode)) return kFileErrorIsDirectory;
+    if (faccessat(directory, name, W_OK, 0) != 0) return errno;
+    mode = status.st_mode & 07777;
+    return 0;
+}
+
+} // namespace
+
+TextFile* CreateTextFile(const char* name, int& error) {
+    error = 0;
+    if (name == nullptr || name[0] == 0) {
+        error = kFileErrorEmptyName;
+        return nullptr;
+    }
+    if (std::strlen(name) > kMaxFileNameBytes) {
+        error = ENAMETOOLONG;
+        return nullptr;
+    }
+    TextFile* file = nullptr;
+    for (TextFile& slot : openFiles)
+        if (!slot.open && file == nullptr) file = &slot;
+    if (file == nullptr) {
+        error = EMFILE;
+        return nullptr;
+    }
+    const int directory = CurrentHost().FileDirectory();
+    mode_t mode = 0;
+    bool keepMode = false;
+    {
+        const mode_t unset = static_cast<mode_t>(-1);
+        mode = unset;
+        error = CheckTarget(directory, name, mode);
+        if (error != 0) return nullptr;
+        keepMode = mode != unset;
+    }
+    *file = TextFile{};
+    std::memcpy(file->targetName, name, std::strlen(name) + 1);
+    file->directory = directory;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (!MakeTempName(*file, attempt)) {
+            error = ENAMETOOLONG;
+            return nullptr;
+        }
+        file->descriptor =
+            openat(directory, file->tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file->descriptor >= 0 || errno != EEXIST) break;
+    }
+    if (file->descriptor < 0) {
+        error = errno;
+        return nullptr;
+    }
+    if (keepMode) (void)fchmod(file->descriptor, mode);
+    file->open = true;
+    return file;
+}
+
+void WriteToFile(TextFile* file, std::string_view bytes) {
+    if (file == nullptr || !file->open) return;
+    for (const char byte : bytes) {
+        if (byte == kLineFeed) PutByte(*file, kCarriageReturn);
+        PutByte(*file, static_cast<std::uint8_t>(byte));
+    }
+}
+
+int CloseFile(TextFile* file) {
+    if (file == nullptr || !file->open) return EBADF;
+    Flush(*file);
+    int error = file->error;
+    if (error == 0 && fsync(file->descriptor) != 0) error = errno;
+    if (close(file->descriptor) != 0 && error == 0) error = errno;
+    if (error == 0 && renameat(file->directory, file->tempName, file->directory, file->targetName) != 0)
+        error = errno;
+    if (error != 0) (void)unlinkat(file->directory, file->tempName, 0);
+    file->open = false;
+    file->descriptor = -1;
+    return error;
+}
+
+const char* FileErrorText(int error) {
+    switch (error) {
+    case 0: return "no error";
+    case kFileErrorEmptyName: return "no file name was typed";
+    case kFileErrorIsDirectory: return "a directory has that name";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EROFS: return "the disk is write-protected";
+    case EIO: return "a disk input/output error";
+    case ENOENT: return "no such folder";
+    case ENOTDIR: return "a part of the path is not a folder";
+    case ENAMETOOLONG: return "the name is too long";
+    case EINVAL: return "the name is not allowed here";
+    default: return std::strerror(error);
+    }
+}
+
+void AbandonOpenFiles() {
+    for (TextFile& file : openFiles)
+        if (file.open) (void)unlinkat(file.directory, file.tempName, 0);
+}
+
+void InjectWriteFault(long bytesBeforeFault, int error) {
+    faultBudget = bytesBeforeFault;
+    faultError = error;
+}
+
+} // namespace pc

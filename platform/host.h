@@ -1,0 +1,53 @@
+// What a host does for the emulated PC: present it, feed its keyboard, pace its retrace and
+// end the process. The programs' logic never calls a host directly; the text console and the
+// VGA/BIOS services do, through the machine and host bound by AttachMachine.
+//
+// Hosts: the terminal host (POSIX tty), the window host (SDL2), the headless host (tests,
+// stills). Each one decides what "waiting" means: the headless host never blocks.
+#pragma once
+
+#include "pc.h"
+
+namespace pc {
+
+class Host {
+  public:
+    virtual ~Host() = default;
+
+    // Shows the current text screen or frame, then blocks until the keyboard buffer holds at
+    // least one keystroke. The headless host throws ScriptEnded when its keys run out.
+    virtual void WaitForKeystroke(Machine& machine) = 0;
+
+    // Moves any input that has arrived into the keyboard buffer; never blocks.
+    virtual void PollKeyboard(Machine& machine) = 0;
+
+    // Shows the frame and returns as the next vertical retrace ends (70.0863 Hz clock);
+    // increments machine.vga.retraceCount.
+    virtual void WaitForRetrace(Machine& machine) = 0;
+
+    // Called after SetVideoMode has changed machine.vga.mode and cleared the memory.
+    virtual void VideoModeChanged(Machine& machine) { (void)machine; }
+
+    // The DOS time of day.
+    virtual DosTime ReadClock() = 0;
+
+    // Folder (as an open directory descriptor, or AT_FDCWD) that DOS file names are relative to.
+    virtual int FileDirectory() = 0;
+
+    // Leaves the program with this exit status; the final text screen is what the user sees
+    // last. Never returns (the headless host throws ProcessEnded).
+    [[noreturn]] virtual void EndProcess(Machine& machine, int status) = 0;
+};
+
+// Thrown by the headless host.
+struct ScriptEnded {};
+struct ProcessEnded {
+    int status = 0;
+};
+
+// Binds the machine and host that every platform operation works on, program-wide.
+void AttachMachine(Machine& machine, Host& host);
+Machine& CurrentMachine();
+Host& CurrentHost();
+
+} // namespace pc

@@ -1,0 +1,96 @@
+// The emulated PC that both programs run on, held as one plain value.
+//
+// Program logic changes it only through the operations of text_console.h and vga_bios.h; a
+// host (terminal, window, headless) presents it and feeds its keyboard buffer. Everything is a
+// fixed-size array, so a test can copy, compare and dump a whole machine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr int kTextCellBytes = 2;
+inline constexpr int kTextRowBytes = kTextColumns * kTextCellBytes;
+inline constexpr int kTextScreenBytes = kTextRows * kTextRowBytes;
+
+inline constexpr int kGraphicsWidth = 320;
+inline constexpr int kGraphicsHeight = 200;
+inline constexpr int kFrameBufferBytes = kGraphicsWidth * kGraphicsHeight;
+inline constexpr int kPaletteEntries = 256;
+
+inline constexpr std::uint8_t kModeText = 0x03;
+inline constexpr std::uint8_t kModeGraphics = 0x13;
+
+// attribute byte: bit 7 blink (never set), bits 6-4 background, bits 3-0 foreground
+inline constexpr std::uint8_t kDefaultAttribute = 0x07;
+
+enum class CursorShape : std::uint8_t { Normal, Hidden };
+
+// Video memory of the 80x25 colour text mode: per cell the CP437 character byte, then the
+// attribute byte; row-major, 160 bytes per row. Cursor positions are 1-based.
+struct TextScreen {
+    std::array<std::uint8_t, kTextScreenBytes> cells{};
+    int cursorColumn = 1;
+    int cursorRow = 1;
+    CursorShape cursorShape = CursorShape::Normal;
+    std::uint8_t attribute = kDefaultAttribute;
+    std::uint8_t startAttribute = kDefaultAttribute;
+};
+
+// One BIOS keystroke: the character code and the scan code, as INT 16h returns them.
+// Extended keys have character 0; an empty keystroke (both 0) is what Ctrl-Break leaves.
+struct Keystroke {
+    std::uint8_t character = 0;
+    std::uint8_t scanCode = 0;
+    friend bool operator==(const Keystroke&, const Keystroke&) = default;
+};
+
+inline constexpr int kKeyboardBufferSize = 64;
+
+// The BIOS type-ahead buffer, a ring of keystrokes, plus the scan code that ReadKeyCode holds
+// back after it returned the 0 of an extended key.
+struct KeyboardBuffer {
+    std::array<Keystroke, kKeyboardBufferSize> ring{};
+    int head = 0;  // next keystroke to read
+    int count = 0; // keystrokes waiting
+    bool scanCodeHeld = false;
+    std::uint8_t heldScanCode = 0;
+};
+
+// VGA state for mode 0x13: the frame buffer at A000:0000 and the 256-entry DAC palette of
+// 6-bit red, green and blue levels. retraceCount counts vertical retraces since power-on.
+struct Vga {
+    std::uint8_t mode = kModeText;
+    std::array<std::uint8_t, kFrameBufferBytes> frameBuffer{};
+    std::array<std::uint8_t, kPaletteEntries * 3> dac{};
+    std::uint64_t retraceCount = 0;
+};
+
+// DOS time of day, as INT 21h function 2Ch returns it.
+struct DosTime {
+    std::uint8_t hours = 0;
+    std::uint8_t minutes = 0;
+    std::uint8_t seconds = 0;
+    std::uint8_t hundredths = 0;
+};
+
+struct Machine {
+    TextScreen text{};
+    KeyboardBuffer keyboard{};
+    Vga vga{};
+    bool breakCheck = true;
+    std::uint32_t randomSeed = 0;
+};
+
+// Keyboard buffer access for hosts: a full buffer drops the keystroke, as the BIOS beeps.
+bool PushKeystroke(Machine& machine, Keystroke keystroke);
+bool PopKeystroke(Machine& machine, Keystroke& keystroke);
+inline bool KeystrokeWaiting(const Machine& machine) { return machine.keyboard.count > 0; }
+
+// Cell access by 0-based column and row.
+inline int CellOffset(int column, int row) { return row * kTextRowBytes + column * kTextCellBytes; }
+
+} // namespace pc
