@@ -169,8 +169,12 @@ const char* FileErrorText(int error) {
 }
 
 void AbandonOpenFiles() {
-    for (TextFile& file : openFiles)
-        if (file.open) (void)unlinkat(file.directory, file.tempName, 0);
+    for (TextFile& file : openFiles) {
+        if (!file.open) continue;
+        (void)unlinkat(file.directory, file.tempName, 0);
+        (void)close(file.descriptor);
+        file.open = false;
+    }
 }
 
 void InjectWriteFault(long bytesBeforeFault, int error) {

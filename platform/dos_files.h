@@ -39,7 +39,7 @@ int CloseFile(TextFile* file);
 // A short, plain-English reason for an error from CreateTextFile or CloseFile.
 const char* FileErrorText(int error);
 
-// Removes the temporary files of every open TextFile. Async-signal-safe: the terminal host
+// Removes the temporary files of every open TextFile and closes them. Async-signal-safe: the terminal host
 // calls it when the run is killed.
 void AbandonOpenFiles();
 

@@ -119,3 +119,7 @@ void EndProcess(int status) {
 }
 
 } // namespace pc
+
+namespace pc {
+std::uint8_t StartAttribute() { return CurrentMachine().text.startAttribute; }
+} // namespace pc

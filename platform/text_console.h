@@ -31,3 +31,8 @@ bool KeyWaiting();
 [[noreturn]] void EndProcess(int status);
 
 } // namespace pc
+
+namespace pc {
+// The attribute that was under the cursor when the program started (blink bit cleared).
+std::uint8_t StartAttribute();
+} // namespace pc

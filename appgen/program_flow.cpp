@@ -1,0 +1,171 @@
+// Program flow: start-up, the file-name page, the form's creation, the general page, the
+// sections, the final page and the banner. All run state is program-wide and zero at start.
+//
+// The form is written to a temporary file beside the typed name and takes that name only when
+// it is complete (see platform/dos_files.h). A name that cannot be used is reported on rows
+// 23-25, which no stored screen covers, and the name is typed again from an empty field.
+#include "program_flow.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "field_editor.h"
+#include "form_file.h"
+#include "main_menu.h"
+#include "platform/dos_files.h"
+#include "platform/text_console.h"
+#include "screens/screens.h"
+
+namespace appgen {
+
+std::uint8_t formFileName[kFileNameLength + 1] = {};
+
+namespace {
+
+inline constexpr int kMessageRow = 23; // 1-based; rows 23-25 belong to no stored screen
+inline constexpr int kMessageColumn = 4;
+inline constexpr int kErrorColour = 12; // light red
+inline constexpr int kHintColour = 7;
+inline constexpr int kBannerColour = 7;
+inline constexpr std::string_view kBannerFirstLine = "\xFA Tavik Application Generator v.30\r\n";
+inline constexpr std::string_view kBannerMark = "\xFA ";
+
+// Appends text to a fixed message buffer, cutting it at the buffer's end.
+struct MessageLine {
+    char text[pc::kTextColumns] = {};
+    std::size_t used = 0;
+    void add(std::string_view part) {
+        for (const char c : part)
+            if (used < sizeof text) text[used++] = c;
+    }
+    std::string_view view() const { return {text, used}; }
+};
+
+std::string_view nameText() {
+    return {reinterpret_cast<const char*>(formFileName),
+            std::strlen(reinterpret_cast<const char*>(formFileName))};
+}
+
+void setAttribute(std::uint8_t attribute) {
+    pc::SetTextColour(attribute & 0x0F);
+    pc::SetTextBackground((attribute >> 4) & 0x07);
+}
+
+void clearMessageRows() {
+    setAttribute(pc::StartAttribute());
+    for (int row = kMessageRow; row <= pc::kTextRows; ++row) {
+        pc::MoveCursor(1, row);
+        for (int column = 1; column <= pc::kTextColumns; ++column) pc::WriteText(" ");
+    }
+}
+
+void showCreateError(int error) {
+    clearMessageRows();
+    MessageLine line;
+    line.add("Cannot create \"");
+    line.add(nameText());
+    line.add("\": ");
+    line.add(pc::FileErrorText(error));
+    line.add(".");
+    pc::SetTextColour(kErrorColour);
+    pc::SetTextBackground(0);
+    pc::MoveCursor(kMessageColumn, kMessageRow);
+    pc::WriteText(line.view());
+    pc::SetTextColour(kHintColour);
+    pc::MoveCursor(kMessageColumn, kMessageRow + 1);
+    pc::WriteText("Please type another file name and press Enter.");
+}
+
+// Edits the name until a form can be created under it.
+void openFormFile() {
+    bool messageShown = false;
+    for (;;) {
+        editField(kFileNameColumn, kFileNameRow, formFileName, kFileNameLength);
+        int error = 0;
+        formFile = pc::CreateTextFile(reinterpret_cast<const char*>(formFileName), error);
+        if (formFile != nullptr) break;
+        showCreateError(error);
+        messageShown = true;
+        std::memset(formFileName, 0, kFileNameLength);
+    }
+    if (messageShown) clearMessageRows();
+}
+
+void editPageFields(const QuestionPage& page) {
+    std::uint8_t* answer = page.answers;
+    for (const PageField& field : page.fields) {
+        editField(field.column, field.row, answer, field.length);
+        answer += field.length;
+    }
+}
+
+void writePageLines(const QuestionPage& page) {
+    const std::uint8_t* answer = page.answers;
+    for (const PageField& field : page.fields) {
+        if (!field.label.empty()) writeAnswerLine(field.label, answer, field.length);
+        answer += field.length;
+    }
+}
+
+} // namespace
+
+void runApplicationGenerator() {
+    clearQuestionPages();
+    std::memset(formFileName, 0, sizeof formFileName);
+    formFile = nullptr;
+    pc::SetTextMode();
+    pc::ClearTextScreen();
+    pc::PlaceScreenBlock(baseScreen, 0);
+    pc::PlaceScreenBlock(fileNameBlock, 4);
+    openFormFile();
+    for (const std::string_view text : kHeaderTexts) pc::WriteToFile(formFile, text);
+    runGeneralPage();
+    runMainMenu();
+}
+
+void runGeneralPage() {
+    pc::PlaceScreenBlock(baseScreen, 0);
+    pc::PlaceScreenBlock(editHelpRow, 20);
+    editPageFields(generalPage);
+    writePageLines(generalPage);
+}
+
+void runSection(const QuestionPage& page) {
+    *page.doneFlag = 1;
+    pc::WriteToFile(formFile, page.headerText);
+    pc::PlaceScreenBlock(*page.block, page.firstRow);
+    pc::PlaceScreenBlock(editHelpRow, 20);
+    editPageFields(page);
+    writePageLines(page);
+    runMainMenu();
+}
+
+void showFinalPage() {
+    pc::SetCursorShape(pc::CursorShape::Hidden);
+    for (const std::string_view text : kEndTexts) pc::WriteToFile(formFile, text);
+    pc::PlaceScreenBlock(finalInfoBlock, 4);
+    (void)pc::ReadKeyCode();
+    pc::SetTextColour(kBannerColour);
+    pc::SetTextBackground(0);
+    pc::ClearTextScreen();
+    const int closeError = pc::CloseFile(formFile);
+    formFile = nullptr;
+    pc::SetCursorShape(pc::CursorShape::Normal);
+    pc::WriteText(kBannerFirstLine);
+    pc::WriteText(kBannerMark);
+    pc::WriteText(kAuthorCredit);
+    pc::WriteText("\r\n");
+    pc::WriteText("\r\n");
+    if (closeError == 0) pc::EndProcess(kExitFinished);
+    MessageLine line;
+    line.add("The application form was NOT saved as \"");
+    line.add(nameText());
+    line.add("\": ");
+    line.add(pc::FileErrorText(closeError));
+    line.add(".");
+    pc::WriteText(line.view());
+    pc::WriteText("\r\n");
+    pc::EndProcess(kExitFormNotSaved);
+}
+
+} // namespace appgen
