@@ -36,7 +36,8 @@ TEST(ProgramFlow, FileNamePage) {
         EXPECT_TRUE(RowsEqual(m, row, appgen::baseScreen, row)) << row;
     }
     for (int row = 4; row < 18; ++row) {
-        if (row != 6) EXPECT_TRUE(RowsEqual(m, row, appgen::fileNameBlock, row - 4)) << row;
+        if (row == 6) continue; // the name's input strip
+        EXPECT_TRUE(RowsEqual(m, row, appgen::fileNameBlock, row - 4)) << row;
     }
     for (const int row : {22, 23, 24}) EXPECT_TRUE(RowIsBlank(m, row, kStart)) << row;
     EXPECT_EQ(RowText(m, 6, 25, 14), " ab           ");
@@ -69,7 +70,9 @@ TEST(ProgramFlow, FinalScreenAndExitStatus) {
     EXPECT_EQ(run.status, 1);
     const pc::Machine& m = *run.machine;
     EXPECT_EQ(RowText(m, 0, 0, 34), "\xFA Tavik Application Generator v.30");
-    EXPECT_EQ(RowText(m, 1, 0, 2) + RowText(m, 1, 2, 24), std::string("\xFA ") + appgen::kAuthorCredit);
+    const std::string banner = std::string("\xFA ") + appgen::kAuthorCredit;
+    EXPECT_EQ(RowText(m, 1, 0, static_cast<int>(banner.size())), banner);
+    EXPECT_EQ(CharAt(m, static_cast<int>(banner.size()), 1), ' ');
     for (int row = 0; row < pc::kTextRows; ++row)
         for (int column = 0; column < pc::kTextColumns; ++column) EXPECT_EQ(AttrAt(m, column, row), 0x07);
     for (int row = 2; row < pc::kTextRows; ++row) EXPECT_TRUE(RowIsBlank(m, row, 0x07)) << row;

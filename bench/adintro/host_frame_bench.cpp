@@ -1,0 +1,91 @@
+// What the window and pixel terminal hosts spend on a frame of the real intro, apart from
+// handing it to the display:
+//   WindowFrame/W/H      palette expansion, changed-row scaling into 32-bit window pixels
+//                        (the work before SDL_UpdateWindowSurfaceRects); rows/frame counter.
+//   PixelFrame/C/R/step  view cells and the diff encoding for a C x R terminal, presenting
+//                        every step-th retrace; bytes/frame against a full repaint.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "host_frames.h"
+#include "platform/graphics_terminal/pixel_view.h"
+#ifdef TAVIK_HAVE_WINDOW
+#include "platform/window/window_frame.h"
+#endif
+
+namespace {
+
+constexpr int kRecordedRetraces = 280; // 4 s of the intro
+
+const std::vector<pc::Vga>& Frames() {
+    static const std::vector<pc::Vga> frames = host_bench::RecordIntroFrames(kRecordedRetraces);
+    return frames;
+}
+
+#ifdef TAVIK_HAVE_WINDOW
+void WindowFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const std::vector<pc::Vga>& frames = Frames();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+    auto frame = std::make_unique<pc::WindowFrame>();
+    pc::ResizeWindowFrame(*frame, width, height, pc::PixelLayout{});
+    std::array<pc::ViewRect, pc::kMaxUpdateRects> rects{};
+    auto* bytes = reinterpret_cast<std::uint8_t*>(pixels.data());
+    pc::RenderWindowFrame(*frame, frames[0], bytes, width * 4, rects);
+    std::size_t next = 1;
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        const int count = pc::RenderWindowFrame(*frame, frames[next], bytes, width * 4, rects);
+        for (int i = 0; i < count; ++i) rows += rects[static_cast<std::size_t>(i)].height;
+        benchmark::DoNotOptimize(pixels.data());
+        next = next + 1 == frames.size() ? 1 : next + 1;
+    }
+    state.counters["rows/frame"] =
+        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(WindowFrame)->Args({640, 480})->Args({960, 720})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
+#endif
+
+void PixelFrame(benchmark::State& state) {
+    const int columns = static_cast<int>(state.range(0));
+    const int rows = static_cast<int>(state.range(1));
+    const auto step = static_cast<std::size_t>(state.range(2));
+    const std::vector<pc::Vga>& frames = Frames();
+    auto view = std::make_unique<pc::PixelView>();
+    auto out = std::make_unique<pc::PixelFrameBuffer>();
+    pc::ResizePixelView(*view, columns, rows);
+    // A full repaint of a typical frame, for comparison.
+    pc::BuildPixelCells(*view, frames[frames.size() / 2]);
+    pc::EncodePixelCells(*view, *out);
+    const double fullBytes = static_cast<double>(out->size);
+    std::size_t next = 0;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        out->Clear();
+        pc::BuildPixelCells(*view, frames[next]);
+        pc::EncodePixelCells(*view, *out);
+        bytes += static_cast<std::int64_t>(out->size);
+        benchmark::DoNotOptimize(out->bytes);
+        next += step;
+        if (next >= frames.size()) next = 0;
+    }
+    const double perPresent = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+    state.counters["bytes/present"] = perPresent;
+    state.counters["full repaint bytes"] = fullBytes;
+    state.counters["KB/s at 70 Hz"] = perPresent * 70.0863 / static_cast<double>(step) / 1000.0;
+}
+BENCHMARK(PixelFrame)
+    ->Args({320, 100, 1})
+    ->Args({320, 100, 2})
+    ->Args({160, 50, 1})
+    ->Args({160, 50, 2})
+    ->Args({80, 25, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

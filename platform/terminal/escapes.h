@@ -1,0 +1,48 @@
+// The control bytes and escape sequences the terminal hosts send and understand, in one
+// place. Output sequences are ECMA-48 / DEC forms every xterm-compatible terminal knows.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace pc::escapes {
+
+inline constexpr char kEscape = '\x1b';
+inline constexpr char kBackspace = '\x08';
+inline constexpr char kCarriageReturn = '\x0d';
+inline constexpr char kLineFeed = '\x0a';
+inline constexpr char kDelete = '\x7f';
+
+// Introducers: CSI = ESC [, SS3 = ESC O.
+inline constexpr char kCsiFinalIntro = '[';
+inline constexpr char kSs3FinalIntro = 'O';
+inline constexpr std::string_view kCsi = "\x1b[";
+
+// Screen and mode switches.
+inline constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
+inline constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+// DECSCUSR: 3 blinking underline (the PC's normal cursor), 0 the terminal's own default.
+inline constexpr std::string_view kUnderlineCursor = "\x1b[3 q";
+inline constexpr std::string_view kDefaultCursorStyle = "\x1b[0 q";
+inline constexpr std::string_view kResetAttributes = "\x1b[0m";
+inline constexpr std::string_view kClearScreen = "\x1b[2J";
+inline constexpr std::string_view kCursorHome = "\x1b[H";
+inline constexpr std::string_view kCrLf = "\r\n";
+
+// Cursor movement finals: CSI n C forward, CSI row;col H position.
+inline constexpr char kCursorForwardFinal = 'C';
+inline constexpr char kCursorPositionFinal = 'H';
+inline constexpr char kSgrFinal = 'm';
+
+// SGR parameters: 16-colour foreground 30-37 / bright 90-97, background 40-47;
+// 24-bit foreground 38;2;r;g;b and background 48;2;r;g;b.
+inline constexpr int kSgrForeground = 30;
+inline constexpr int kSgrBrightForeground = 90;
+inline constexpr int kSgrBackground = 40;
+inline constexpr int kSgrTrueForeground = 38;
+inline constexpr int kSgrTrueBackground = 48;
+inline constexpr int kSgrTrueColourSelector = 2;
+
+} // namespace pc::escapes

@@ -1,0 +1,460 @@
+// Cell diffing and the choice of the shortest bytes. Rows are scanned top to bottom, left to
+// right; at each changed cell the cursor is moved there by the cheapest means, the pen is set
+// to the cell's colours (only the parts that differ) and the glyph written. A run of blanks
+// of one background may instead be erased (ECH) when that is shorter. At the end the cursor
+// goes where the machine's cursor is and the pen is set to the colours under it, so that a
+// letter typed there next costs one byte.
+#include "screen_encoder.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "cp437.h"
+#include "escapes.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::uint8_t kBackgroundMask = 0x70;
+constexpr std::uint8_t kColourMask = 0x7F; // without the blink bit
+constexpr std::uint8_t kForegroundMask = 0x0F;
+constexpr char kEraseCharactersFinal = 'X';
+constexpr char kCursorBackFinal = 'D';
+constexpr std::string_view kBeginSynchronizedUpdate = "\x1b[?2026h";
+constexpr std::string_view kEndSynchronizedUpdate = "\x1b[?2026l";
+constexpr int kLastColumn = kTextColumns - 1;
+// Longest run of single-byte cursor moves (BS) or rewritten cells worth considering.
+constexpr int kMaxBackspaces = 6;
+constexpr int kMaxRewriteBytes = 12;
+
+using MoveBytes = ByteBuffer<32>;
+
+bool IsBlank(std::uint8_t character) {
+    return character == 0x00 || character == 0x20 || character == 0xFF;
+}
+
+bool SameLook(std::uint8_t character1, std::uint8_t attribute1, std::uint8_t character2,
+              std::uint8_t attribute2) {
+    if (IsBlank(character1) && IsBlank(character2)) {
+        return (attribute1 & kBackgroundMask) == (attribute2 & kBackgroundMask);
+    }
+    return character1 == character2 && (attribute1 & kColourMask) == (attribute2 & kColourMask);
+}
+
+std::string_view GlyphBytes(std::uint8_t character) {
+    return IsBlank(character) ? std::string_view(" ") : kCp437Utf8[character].View();
+}
+
+int DigitCount(int value) {
+    int count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// CSI n <final>, the count left out when it is 1.
+template <std::size_t Capacity>
+void AppendCountedSequence(ByteBuffer<Capacity>& out, int count, char final) {
+    out.Append(escapes::kCsi);
+    if (count != 1) out.AppendNumber(count);
+    out.AppendByte(final);
+}
+
+int CountedSequenceBytes(int count) {
+    return 3 + (count == 1 ? 0 : DigitCount(count));
+}
+
+template <std::size_t Capacity>
+void AppendForeground(ByteBuffer<Capacity>& out, int colour, ColourMode mode) {
+    if (mode == ColourMode::Ansi16) {
+        const int base =
+            (colour & 8) != 0 ? escapes::kSgrBrightForeground : escapes::kSgrForeground;
+        out.AppendNumber(base + AnsiColourIndex(colour));
+        return;
+    }
+    const Rgb& rgb = kTextPalette[static_cast<std::size_t>(colour)];
+    out.AppendNumber(escapes::kSgrTrueForeground);
+    out.AppendByte(';');
+    out.AppendNumber(escapes::kSgrTrueColourSelector);
+    for (const int level : {rgb.red, rgb.green, rgb.blue}) {
+        out.AppendByte(';');
+        out.AppendNumber(level);
+    }
+}
+
+template <std::size_t Capacity>
+void AppendBackground(ByteBuffer<Capacity>& out, int colour, ColourMode mode) {
+    if (mode == ColourMode::Ansi16) {
+        out.AppendNumber(escapes::kSgrBackground + AnsiColourIndex(colour));
+        return;
+    }
+    const Rgb& rgb = kTextPalette[static_cast<std::size_t>(colour)];
+    out.AppendNumber(escapes::kSgrTrueBackground);
+    out.AppendByte(';');
+    out.AppendNumber(escapes::kSgrTrueColourSelector);
+    for (const int level : {rgb.red, rgb.green, rgb.blue}) {
+        out.AppendByte(';');
+        out.AppendNumber(level);
+    }
+}
+
+int ForegroundOf(std::uint8_t attribute) {
+    return attribute & kForegroundMask;
+}
+int BackgroundOf(std::uint8_t attribute) {
+    return (attribute >> 4) & 0x07;
+}
+
+struct Encoder {
+    const TextScreen& screen;
+    ShownTerminal& shown;
+    const EncoderOptions& options;
+    FrameBytes& out;
+
+    std::uint8_t Character(int column, int row) const {
+        return screen.cells[static_cast<std::size_t>(CellOffset(column, row))];
+    }
+    std::uint8_t Attribute(int column, int row) const {
+        return screen.cells[static_cast<std::size_t>(CellOffset(column, row) + 1)];
+    }
+    bool Changed(int column, int row) const {
+        if (!shown.cellsKnown) return true;
+        const auto offset = static_cast<std::size_t>(CellOffset(column, row));
+        return !SameLook(shown.cells[offset], shown.cells[offset + 1], screen.cells[offset],
+                         screen.cells[offset + 1]);
+    }
+    // The pen draws this cell right without a colour change.
+    bool PenFits(int column, int row) const {
+        if (!shown.penKnown) return false;
+        const std::uint8_t attribute = Attribute(column, row);
+        if (IsBlank(Character(column, row))) {
+            return (shown.pen & kBackgroundMask) == (attribute & kBackgroundMask);
+        }
+        return (shown.pen & kColourMask) == (attribute & kColourMask);
+    }
+};
+
+// Writes the cells [from, to) of a row again as they are; they must already look right, so
+// this only moves the cursor. Fails (overflowed) when the pen does not fit one of them.
+void AppendRewrite(const Encoder& encoder, int from, int to, int row, MoveBytes& move) {
+    for (int column = from; column < to; ++column) {
+        if (encoder.Changed(column, row) || !encoder.PenFits(column, row)) {
+            move.overflowed = true;
+            return;
+        }
+        move.Append(GlyphBytes(encoder.Character(column, row)));
+        if (move.size > static_cast<std::size_t>(kMaxRewriteBytes)) move.overflowed = true;
+    }
+}
+
+bool Shorter(const MoveBytes& candidate, const MoveBytes& best) {
+    return !candidate.overflowed && (best.overflowed || candidate.size < best.size);
+}
+
+// Cursor from column `from` to column `to` on the row it is on.
+void AppendHorizontal(const Encoder& encoder, int from, int to, int row, MoveBytes& best) {
+    best.Clear();
+    if (to == from) return;
+    if (to > from) {
+        AppendRewrite(encoder, from, to, row, best);
+        if (best.overflowed ||
+            best.size > static_cast<std::size_t>(CountedSequenceBytes(to - from))) {
+            best.Clear();
+            AppendCountedSequence(best, to - from, escapes::kCursorForwardFinal);
+        }
+        return;
+    }
+    AppendCountedSequence(best, from - to, kCursorBackFinal);
+    if (from - to <= kMaxBackspaces) {
+        MoveBytes backspaces;
+        for (int i = 0; i < from - to; ++i) backspaces.AppendByte(escapes::kBackspace);
+        if (Shorter(backspaces, best)) best = backspaces;
+    }
+    MoveBytes fromStart;
+    fromStart.AppendByte(escapes::kCarriageReturn);
+    if (to > 0) {
+        MoveBytes rest;
+        AppendHorizontal(encoder, 0, to, row, rest);
+        fromStart.Append(rest.View());
+    }
+    if (Shorter(fromStart, best)) best = fromStart;
+}
+
+void AppendCursorPosition(MoveBytes& move, int column, int row) {
+    move.Append(escapes::kCsi);
+    if (row != 0 || column != 0) move.AppendNumber(row + 1);
+    if (column != 0) {
+        move.AppendByte(';');
+        move.AppendNumber(column + 1);
+    }
+    move.AppendByte(escapes::kCursorPositionFinal);
+}
+
+void MoveTo(Encoder& encoder, int column, int row) {
+    ShownTerminal& shown = encoder.shown;
+    const int fromColumn = shown.cursorColumn - 1;
+    const int fromRow = shown.cursorRow - 1;
+    if (shown.cursorKnown && fromColumn == column && fromRow == row) return;
+    MoveBytes best;
+    AppendCursorPosition(best, column, row);
+    if (shown.cursorKnown && fromRow == row) {
+        MoveBytes same;
+        AppendHorizontal(encoder, fromColumn, column, row, same);
+        if (Shorter(same, best)) best = same;
+    }
+    // LF moves down one row in the same column (output processing is off); row 25 is never
+    // the terminal's last row to scroll from, since the terminal has at least 25.
+    if (shown.cursorKnown && fromRow + 1 == row) {
+        MoveBytes down;
+        down.AppendByte(escapes::kLineFeed);
+        MoveBytes rest;
+        AppendHorizontal(encoder, fromColumn, column, row, rest);
+        down.Append(rest.View());
+        if (Shorter(down, best)) best = down;
+    }
+    encoder.out.Append(best.View());
+    shown.cursorColumn = column + 1;
+    shown.cursorRow = row + 1;
+    shown.cursorKnown = true;
+}
+
+// Pen to this attribute; for a blank only the background has to match.
+void SetPen(Encoder& encoder, std::uint8_t attribute, bool blankOnly) {
+    ShownTerminal& shown = encoder.shown;
+    const ColourMode mode = encoder.options.colourMode;
+    FrameBytes& out = encoder.out;
+    attribute &= kColourMask;
+    if (!shown.penKnown) {
+        out.Append(escapes::kCsi);
+        out.AppendNumber(0);
+        out.AppendByte(';');
+        AppendForeground(out, ForegroundOf(attribute), mode);
+        out.AppendByte(';');
+        AppendBackground(out, BackgroundOf(attribute), mode);
+        out.AppendByte(escapes::kSgrFinal);
+        shown.pen = attribute;
+        shown.penKnown = true;
+        return;
+    }
+    const bool foreground = !blankOnly && ForegroundOf(shown.pen) != ForegroundOf(attribute);
+    const bool background = BackgroundOf(shown.pen) != BackgroundOf(attribute);
+    if (!foreground && !background) return;
+    out.Append(escapes::kCsi);
+    if (foreground) AppendForeground(out, ForegroundOf(attribute), mode);
+    if (foreground && background) out.AppendByte(';');
+    if (background) AppendBackground(out, BackgroundOf(attribute), mode);
+    out.AppendByte(escapes::kSgrFinal);
+    const std::uint8_t keptForeground = foreground ? attribute : shown.pen;
+    shown.pen = static_cast<std::uint8_t>((keptForeground & kForegroundMask) |
+                                          (attribute & kBackgroundMask));
+}
+
+void StoreCell(Encoder& encoder, int column, int row) {
+    const auto offset = static_cast<std::size_t>(CellOffset(column, row));
+    encoder.shown.cells[offset] = encoder.screen.cells[offset];
+    encoder.shown.cells[offset + 1] = encoder.screen.cells[offset + 1];
+}
+
+void WriteCell(Encoder& encoder, int column, int row) {
+    const std::uint8_t character = encoder.Character(column, row);
+    MoveTo(encoder, column, row);
+    SetPen(encoder, encoder.Attribute(column, row), IsBlank(character));
+    encoder.out.Append(GlyphBytes(character));
+    StoreCell(encoder, column, row);
+    // After the last column the terminal holds a pending wrap: the position is not trusted.
+    if (column == kLastColumn) {
+        encoder.shown.cursorKnown = false;
+    } else {
+        ++encoder.shown.cursorColumn;
+    }
+}
+
+// Cells [column, column + count) of a blank run to erase with ECH, or 0 when writing them is
+// as short. The run takes blanks of the first cell's background up to its last changed cell.
+int EraseSpan(const Encoder& encoder, int column, int row) {
+    if (!encoder.options.eraseKeepsBackground) return 0;
+    const std::uint8_t background = encoder.Attribute(column, row) & kBackgroundMask;
+    int end = column;
+    int lastChanged = column;
+    while (end < kTextColumns && IsBlank(encoder.Character(end, row)) &&
+           (encoder.Attribute(end, row) & kBackgroundMask) == background) {
+        if (encoder.Changed(end, row)) lastChanged = end;
+        ++end;
+    }
+    const int span = lastChanged - column + 1;
+    bool moreOnRow = false;
+    for (int next = lastChanged + 1; next < kTextColumns && !moreOnRow; ++next) {
+        moreOnRow = encoder.Changed(next, row);
+    }
+    const int eraseBytes =
+        CountedSequenceBytes(span) + (moreOnRow ? CountedSequenceBytes(span) : 0);
+    return eraseBytes < span ? span : 0;
+}
+
+void EraseCells(Encoder& encoder, int column, int row, int count) {
+    MoveTo(encoder, column, row);
+    SetPen(encoder, encoder.Attribute(column, row), true);
+    AppendCountedSequence(encoder.out, count, kEraseCharactersFinal);
+    for (int i = 0; i < count; ++i) StoreCell(encoder, column + i, row);
+}
+
+void EncodeRow(Encoder& encoder, int row) {
+    for (int column = 0; column < kTextColumns;) {
+        if (!encoder.Changed(column, row)) {
+            ++column;
+            continue;
+        }
+        if (IsBlank(encoder.Character(column, row))) {
+            if (const int span = EraseSpan(encoder, column, row); span > 0) {
+                EraseCells(encoder, column, row, span);
+                column += span;
+                continue;
+            }
+        }
+        WriteCell(encoder, column, row);
+        ++column;
+    }
+}
+
+int Clamp(int value, int low, int high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+void EncodeCursor(Encoder& encoder) {
+    ShownTerminal& shown = encoder.shown;
+    FrameBytes& out = encoder.out;
+    if (encoder.screen.cursorShape == CursorShape::Hidden) {
+        if (!shown.cursorStateKnown || shown.cursorVisible) out.Append(escapes::kHideCursor);
+        shown.cursorVisible = false;
+        shown.cursorStateKnown = true;
+        return;
+    }
+    const int column = Clamp(encoder.screen.cursorColumn, 1, kTextColumns) - 1;
+    const int row = Clamp(encoder.screen.cursorRow, 1, kTextRows) - 1;
+    MoveTo(encoder, column, row);
+    if (!shown.cursorStateKnown || !shown.cursorVisible) {
+        out.Append(escapes::kUnderlineCursor);
+        out.Append(escapes::kShowCursor);
+    }
+    shown.cursorVisible = true;
+    shown.cursorStateKnown = true;
+    SetPen(encoder, encoder.Attribute(column, row), false);
+}
+
+void WrapInSynchronizedUpdate(FrameBytes& out, std::size_t start) {
+    const std::size_t body = out.size - start;
+    const std::size_t extra = kBeginSynchronizedUpdate.size() + kEndSynchronizedUpdate.size();
+    if (body <= kSynchronizedFrameBytes || out.overflowed || kMaxFrameBytes - out.size < extra) {
+        return;
+    }
+    std::memmove(out.bytes + start + kBeginSynchronizedUpdate.size(), out.bytes + start, body);
+    std::memcpy(out.bytes + start, kBeginSynchronizedUpdate.data(),
+                kBeginSynchronizedUpdate.size());
+    out.size += kBeginSynchronizedUpdate.size();
+    out.Append(kEndSynchronizedUpdate);
+}
+
+} // namespace
+
+const std::array<Rgb, 16> kTextPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+void ForgetShownTerminal(ShownTerminal& shown) {
+    shown = ShownTerminal{};
+}
+
+void EncodeFrame(const TextScreen& screen, ShownTerminal& shown, const EncoderOptions& options,
+                 FrameBytes& out) {
+    const std::size_t start = out.size;
+    Encoder encoder{screen, shown, options, out};
+    if (!shown.cellsKnown) {
+        // Clears what lies outside the 80x25 area too, in the terminal's own colours.
+        out.Append(escapes::kResetAttributes);
+        out.Append(escapes::kClearScreen);
+        shown.penKnown = false;
+    }
+    for (int row = 0; row < kTextRows; ++row) EncodeRow(encoder, row);
+    shown.cellsKnown = true;
+    EncodeCursor(encoder);
+    WrapInSynchronizedUpdate(out, start);
+}
+
+void AppendAttributeColours(std::uint8_t attribute, ColourMode mode, FrameBytes& out) {
+    out.Append(escapes::kCsi);
+    out.AppendNumber(0);
+    out.AppendByte(';');
+    AppendForeground(out, ForegroundOf(attribute), mode);
+    out.AppendByte(';');
+    AppendBackground(out, BackgroundOf(attribute), mode);
+    out.AppendByte(escapes::kSgrFinal);
+}
+
+void EncodeNaiveFrame(const TextScreen& screen, ColourMode mode, FrameBytes& out) {
+    for (int row = 0; row < kTextRows; ++row) {
+        out.AppendCursorPosition(1, row + 1);
+        int lastAttribute = -1;
+        for (int column = 0; column < kTextColumns; ++column) {
+            const auto offset = static_cast<std::size_t>(CellOffset(column, row));
+            const std::uint8_t attribute = screen.cells[offset + 1];
+            if (attribute != lastAttribute) AppendAttributeColours(attribute, mode, out);
+            lastAttribute = attribute;
+            out.Append(kCp437Utf8[screen.cells[offset]].View());
+        }
+    }
+}
+
+void EncodeTextRows(const TextScreen& screen, int rowCount, ColourMode mode, FrameBytes& out) {
+    rowCount = Clamp(rowCount, 0, kTextRows);
+    for (int row = 0; row < rowCount; ++row) {
+        int length = kTextColumns;
+        while (length > 0 &&
+               IsBlank(screen.cells[static_cast<std::size_t>(CellOffset(length - 1, row))])) {
+            --length;
+        }
+        int lastAttribute = -1;
+        for (int column = 0; column < length; ++column) {
+            const auto offset = static_cast<std::size_t>(CellOffset(column, row));
+            const std::uint8_t attribute = screen.cells[offset + 1] & kColourMask;
+            if (attribute != lastAttribute) AppendAttributeColours(attribute, mode, out);
+            lastAttribute = attribute;
+            out.Append(GlyphBytes(screen.cells[offset]));
+        }
+        if (length > 0) out.Append(escapes::kResetAttributes);
+        out.Append(escapes::kCrLf);
+    }
+}
+
+ColourMode ColourModeFromEnvironment(const char* colorTerm) {
+    if (colorTerm == nullptr) return ColourMode::Ansi16;
+    if (strcasecmp(colorTerm, "truecolor") == 0 || strcasecmp(colorTerm, "24bit") == 0) {
+        return ColourMode::TrueColour;
+    }
+    return ColourMode::Ansi16;
+}
+
+bool EraseKeepsBackgroundFromEnvironment(const char* term, bool insideTmux) {
+    if (term == nullptr || *term == 0 || std::strcmp(term, "dumb") == 0) return false;
+    if (std::strncmp(term, "screen", 6) == 0 && !insideTmux) return false;
+    return true;
+}
+
+} // namespace pc

@@ -1,0 +1,52 @@
+// The emulated PC in a real terminal, locally or over SSH.
+//
+// Output: at every key wait (and every retrace) the text screen is diffed against what the
+// terminal shows and the changes go out in one write (screen_encoder.h). The 80x25 screen
+// sits at the top left of a larger terminal; a smaller one gets a notice until it is large
+// enough, then a full redraw. Input: bytes from the tty go through the key decoder
+// (key_decoder.h) into the machine's keyboard buffer; bytes are only read while the buffer
+// has room, so nothing typed is lost. The tty itself (raw mode, alternate screen, signals,
+// restore on every way out) is tty.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "key_decoder.h"
+#include "platform/host.h"
+#include "screen_encoder.h"
+
+namespace pc {
+
+class TerminalHost final : public Host {
+  public:
+    TerminalHost();
+    // Fails (false + one-line reason) when stdin or stdout is not a terminal. Otherwise enters
+    // raw mode, the alternate screen, installs the signal handling and draws nothing yet.
+    bool Open(std::string& error);
+
+    void WaitForKeystroke(Machine& machine) override;
+    void PollKeyboard(Machine& machine) override;
+    void WaitForRetrace(Machine& machine) override;
+    void VideoModeChanged(Machine& machine) override;
+    DosTime ReadClock() override;
+    int FileDirectory() override;
+    // Restores the terminal, prints the text screen's rows above the cursor (the final
+    // banner) on the user's screen in their colours, resets the colour and exits.
+    [[noreturn]] void EndProcess(Machine& machine, int status) override;
+
+  private:
+    void Present(Machine& machine);
+    void WaitUntilLargeEnough(Machine& machine);
+    void TakeInput(Machine& machine);
+    void ActOnEvents(unsigned events);
+    std::int64_t InputTimeout() const;
+
+    EncoderOptions options_{};
+    ShownTerminal shown_{};
+    KeyDecoder decoder_{};
+    std::int64_t retraceStart_ = 0;
+    std::int64_t retraceIndex_ = 0;
+};
+
+} // namespace pc

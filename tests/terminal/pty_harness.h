@@ -1,0 +1,83 @@
+// Runs a real program on a pseudo-terminal and reads its screen back through libvterm.
+//
+// The program runs as a job of a tiny job-control "shell": the pty's session leader forks
+// the program into a process group of its own and makes that the terminal's foreground
+// group, as a login shell would, so SIGTSTP stops it for real. Signals go to the program
+// itself (Signal). The leader exits as the program does (same status, or killed by the same
+// signal). Keys are written to the pty master as a terminal sends them (Send).
+//
+//   PtySession session(80, 25);
+//   ASSERT_EQ(session.Run(path, {}, {"COLORTERM=truecolor"}), PtySession::Start::Running);
+//   ASSERT_TRUE(session.WaitForText(0, "Title", 5000));
+//   session.Send("abc\r");
+//   ... session.view.Cell(column, row), session.Modes(), session.WaitForExit(5000) ...
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <termios.h>
+#include <vector>
+
+#include "vterm_view.h"
+
+namespace pc::test {
+
+class PtySession {
+  public:
+    enum class Start { Running, NoPty, NoProgram };
+
+    PtySession(int columns, int rows);
+    ~PtySession(); // kills what still runs
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // environment: extra NAME=value entries over the inherited ones (TERM is xterm-256color
+    // and COLORTERM unset unless given here).
+    Start Run(const std::string& program, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment = {},
+              const std::string& workingDirectory = {});
+
+    void Send(std::string_view bytes);
+    // Reads output into view until done() holds; false on timeout.
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds);
+    bool WaitForText(int row, std::string_view text, int timeoutMilliseconds);
+    // Reads until no output has come for quietMilliseconds.
+    void Settle(int quietMilliseconds = 150);
+    void Resize(int columns, int rows);
+    void Signal(int signal);
+
+    // Waits for the program's end; true when it ended. Then exited/exitCode/termSignal hold.
+    bool WaitForExit(int timeoutMilliseconds);
+    // Waits until the program is stopped (SIGTSTP).
+    bool WaitForStop(int timeoutMilliseconds);
+
+    termios Modes() const;      // the pty's modes now
+    termios StartModes() const { return startModes_; }
+    const std::string& Output() const { return output_; }
+    pid_t ProgramPid() const { return programPid_; }
+
+    VtermView view;
+    bool exited = false;
+    int exitCode = -1;
+    int termSignal = 0;
+
+  private:
+    void ReadAvailable(int timeoutMilliseconds);
+    bool CheckLeader(int options);
+
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t leaderPid_ = -1;
+    pid_t programPid_ = -1;
+    int statusPipe_ = -1; // the leader reports the program's pid and its stops here
+    bool stopped_ = false;
+    termios startModes_{};
+    std::string output_;
+};
+
+// Equal in the fields a program may change (flags and control characters).
+bool SameModes(const termios& a, const termios& b);
+
+} // namespace pc::test
