@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,12 +70,30 @@ bool MakeTempName(TextFile& file, int attempt) {
     return written > 0 && static_cast<std::size_t>(written) < sizeof file.tempName;
 }
 
-int CheckTarget(int directory, const char* name, mode_t& mode) {
+// Where the form goes: the name itself, or the file a symbolic link of that name points to (so
+// the link stays a link). An existing target must be a plain file the user may replace.
+int ResolveTarget(int directory, const char* name, TextFile& file, mode_t& mode, bool& exists) {
+    exists = false;
+    std::memcpy(file.targetName, name, std::strlen(name) + 1);
     struct stat status {};
-    if (fstatat(directory, name, &status, 0) != 0) return errno == ENOENT ? 0 : errno;
+    if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(status.st_mode)) {
+        char linkPath[PATH_MAX];
+        char resolved[PATH_MAX];
+        if (directory == AT_FDCWD)
+            std::snprintf(linkPath, sizeof linkPath, "%s", name);
+        else
+            std::snprintf(linkPath, sizeof linkPath, "/proc/self/fd/%d/%s", directory, name);
+        if (realpath(linkPath, resolved) == nullptr) return errno;
+        if (std::strlen(resolved) > kMaxFileNameBytes) return ENAMETOOLONG;
+        std::memcpy(file.targetName, resolved, std::strlen(resolved) + 1);
+        if (stat(resolved, &status) != 0) return errno;
+    }
     if (S_ISDIR(status.st_mode)) return kFileErrorIsDirectory;
-    if (faccessat(directory, name, W_OK, 0) != 0) return errno;
+    if (!S_ISREG(status.st_mode)) return kFileErrorNotPlainFile;
+    if (faccessat(directory, file.targetName, W_OK, 0) != 0) return errno;
     mode = status.st_mode & 07777;
+    exists = true;
     return 0;
 }
 
@@ -97,18 +117,12 @@ TextFile* CreateTextFile(const char* name, int& error) {
         return nullptr;
     }
     const int directory = CurrentHost().FileDirectory();
+    *file = TextFile{};
+    file->directory = directory;
     mode_t mode = 0;
     bool keepMode = false;
-    {
-        const mode_t unset = static_cast<mode_t>(-1);
-        mode = unset;
-        error = CheckTarget(directory, name, mode);
-        if (error != 0) return nullptr;
-        keepMode = mode != unset;
-    }
-    *file = TextFile{};
-    std::memcpy(file->targetName, name, std::strlen(name) + 1);
-    file->directory = directory;
+    error = ResolveTarget(directory, name, *file, mode, keepMode);
+    if (error != 0) return nullptr;
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (!MakeTempName(*file, attempt)) {
             error = ENAMETOOLONG;
@@ -154,6 +168,7 @@ const char* FileErrorText(int error) {
     case 0: return "no error";
     case kFileErrorEmptyName: return "no file name was typed";
     case kFileErrorIsDirectory: return "a directory has that name";
+    case kFileErrorNotPlainFile: return "that name is not a plain file";
     case EACCES:
     case EPERM: return "permission denied";
     case ENOSPC: return "the disk is full";

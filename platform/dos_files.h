@@ -29,9 +29,11 @@ struct TextFile {
 // Reasons of our own besides errno values.
 inline constexpr int kFileErrorEmptyName = -1;
 inline constexpr int kFileErrorIsDirectory = -2;
+inline constexpr int kFileErrorNotPlainFile = -3; // a device, a pipe, a socket
 
-// Returns nullptr and sets error when the file cannot be made: empty name, a directory of
-// that name, no permission to replace it, a name the file system refuses.
+// Returns nullptr and sets error when the file cannot be made: empty name, a directory or
+// another file that is not a plain file of that name, no permission to replace it, a name the
+// file system refuses. A symbolic link is followed: the file it points to gets the form.
 TextFile* CreateTextFile(const char* name, int& error);
 void WriteToFile(TextFile* file, std::string_view bytes);
 // Returns 0 when the file is complete under its name, else the error that stopped it.

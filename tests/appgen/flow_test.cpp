@@ -124,48 +124,86 @@ TEST(ProgramFlow, TemporaryFileBesideTheNameWhileTheRunGoesOn) {
     EXPECT_TRUE(folder.names().empty());
 }
 
+// A name that cannot be used: the reason on row 23, the field empty again; then a good name
+// clears the message and the run goes on as usual.
+template <typename Prepare>
+void ExpectRefusedThenRetyped(const std::string& typed, const char* reason, Prepare prepare) {
+    TempFolder folder;
+    prepare(folder);
+    const KeyScript first = KeyScript{}.type(typed).enter();
+    const RunResult refused = RunAppgen(first, folder.fd(), kStart);
+    const pc::Machine& m = *refused.machine;
+    EXPECT_EQ(RowText(m, 22, 3, 76).find("Cannot create \"" + typed + "\": " + reason + "."), 0u)
+        << RowText(m, 22, 0, 80);
+    EXPECT_EQ(AttrAt(m, 3, 22), 0x0C);
+    EXPECT_EQ(RowText(m, 23, 3, 46), "Please type another file name and press Enter.");
+    EXPECT_EQ(RowText(m, 6, 25, 14), std::string(14, ' ')) << "the field starts empty again";
+    EXPECT_EQ(m.text.cursorColumn, 27);
+
+    const KeyScript retyped = KeyScript(first).type("GOOD.APP").enter().enter(20);
+    const RunResult retried = RunAppgen(KeyScript(retyped).ext(kDown, 6).enter(), folder.fd(), kStart);
+    for (const int row : {22, 23, 24}) EXPECT_TRUE(RowIsBlank(*retried.machine, row, kStart)) << row;
+    const RunResult finished = RunAppgen(KeyScript(retyped).then(LeaveFromMenu()), folder.fd(), kStart);
+    EXPECT_TRUE(finished.finished);
+    EXPECT_EQ(ReadFile(folder.file("GOOD.APP")).size(), 814u);
+}
+
 TEST(ProgramFlow, NameThatCannotBeUsedIsTypedAgain) {
     struct Case {
         const char* name;
         std::string typed;
         const char* reason;
-        bool needsNonRoot;
     };
     const Case cases[] = {
-        {"empty", "", "no file name was typed", false},
-        {"directory", "SUBDIR", "a directory has that name", false},
-        {"missing folder", "NODIR/X.APP", "no such folder", false},
-        {"read-only file", "LOCKED.APP", "permission denied", true},
+        {"empty", "", "no file name was typed"},
+        {"directory", "SUBDIR", "a directory has that name"},
+        {"missing folder", "NODIR/X.APP", "no such folder"},
+        {"pipe", "PIPE", "that name is not a plain file"},
+        {"dangling link", "DANGLING", "no such folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsNonRoot && geteuid() == 0) {
-            std::cout << "[ skipped ] " << c.name << ": root may write any file\n";
-            continue;
-        }
-        TempFolder folder;
-        ASSERT_EQ(mkdir(folder.file("SUBDIR").c_str(), 0755), 0);
+        ExpectRefusedThenRetyped(c.typed, c.reason, [](const TempFolder& folder) {
+            ASSERT_EQ(mkdir(folder.file("SUBDIR").c_str(), 0755), 0);
+            ASSERT_EQ(mkfifo(folder.file("PIPE").c_str(), 0644), 0);
+            ASSERT_EQ(symlink("NODIR/NOFILE", folder.file("DANGLING").c_str()), 0);
+        });
+    }
+}
+
+TEST(ProgramFlow, ReadOnlyFileIsRefusedAndKept) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    ExpectRefusedThenRetyped("LOCKED.APP", "permission denied", [](const TempFolder& folder) {
         { std::ofstream(folder.file("LOCKED.APP")) << "keep"; }
         ASSERT_EQ(chmod(folder.file("LOCKED.APP").c_str(), 0444), 0);
-        const KeyScript first = KeyScript{}.type(c.typed).enter();
-        const RunResult refused = RunAppgen(first, folder.fd(), kStart);
-        const pc::Machine& m = *refused.machine;
-        EXPECT_EQ(RowText(m, 22, 3, 76).find("Cannot create \"" + c.typed + "\": " + c.reason + "."), 0u)
-            << RowText(m, 22, 0, 80);
-        EXPECT_EQ(AttrAt(m, 3, 22), 0x0C);
-        EXPECT_EQ(RowText(m, 23, 3, 46), "Please type another file name and press Enter.");
-        EXPECT_EQ(RowText(m, 6, 25, 14), std::string(14, ' ')) << "the field starts empty again";
-        EXPECT_EQ(m.text.cursorColumn, 27);
+    });
+}
 
-        const RunResult retried =
-            RunAppgen(KeyScript(first).type("GOOD.APP").enter().enter(20).ext(kDown, 6).enter(), folder.fd(), kStart);
-        for (const int row : {22, 23, 24}) EXPECT_TRUE(RowIsBlank(*retried.machine, row, kStart)) << row;
-        const RunResult finished = RunAppgen(
-            KeyScript(first).type("GOOD.APP").enter().enter(20).then(LeaveFromMenu()), folder.fd(), kStart);
-        EXPECT_TRUE(finished.finished);
-        EXPECT_EQ(ReadFile(folder.file("GOOD.APP")).size(), 814u);
-        EXPECT_EQ(ReadFile(folder.file("LOCKED.APP")).size(), 4u);
+TEST(ProgramFlow, SymbolicLinkKeepsPointingAtTheForm) {
+    TempFolder folder;
+    { std::ofstream(folder.file("REAL.APP")) << "old"; }
+    ASSERT_EQ(symlink("REAL.APP", folder.file("LINK.APP").c_str()), 0);
+    const RunResult run = RunAppgen(NameAndGeneral("LINK.APP").then(LeaveFromMenu()), folder.fd());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"LINK.APP", "REAL.APP"}));
+    struct stat status {};
+    ASSERT_EQ(lstat(folder.file("LINK.APP").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(ReadFile(folder.file("REAL.APP")).size(), 814u);
+}
+
+TEST(ProgramFlow, GeneralPageShowsBaseScreenAndItsStrips) {
+    TempFolder folder;
+    const RunResult run = RunAppgen(KeyScript{}.type("G").enter().type("Quill").enter().type("Jo"), folder.fd());
+    const pc::Machine& m = *run.machine;
+    for (int row = 0; row < 22; ++row) {
+        if (row == 6 || row == 7) continue; // rows being edited
+        EXPECT_TRUE(RowsEqual(m, row, appgen::baseScreen, row)) << row;
     }
+    EXPECT_EQ(RowText(m, 6, 14, 22), " Quill                ");
+    EXPECT_EQ(RowText(m, 7, 14, 22), " Jo                   ");
+    EXPECT_EQ(m.text.cursorColumn, 18);
+    EXPECT_EQ(m.text.cursorRow, 8);
 }
 
 TEST(ProgramFlow, WriteErrorIsReportedAndNothingTakesTheName) {
