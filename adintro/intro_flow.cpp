@@ -63,7 +63,7 @@ inline constexpr CreditPiece kCreditLine[] = {
 
 int passCount = 0;
 
-void ExitIntro [[noreturn]] () {
+[[noreturn]] void ExitIntro() {
     pc::SetVideoMode(pc::kModeText);
     for (const CreditPiece& piece : kCreditLine) {
         pc::SetTextColour(piece.colour);

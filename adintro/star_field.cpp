@@ -54,8 +54,10 @@ constexpr std::int16_t Wrap14(std::int16_t value) {
     return Low16(shifted >> 2);
 }
 
+// 0 <= px <= 319 and 0 <= py <= 199, as two unsigned comparisons.
 bool OnScreen(std::int16_t px, std::int16_t py) {
-    return px >= 0 && px < pc::kGraphicsWidth && py >= 0 && py < pc::kGraphicsHeight;
+    return (static_cast<std::uint16_t>(px) < pc::kGraphicsWidth) &
+           (static_cast<std::uint16_t>(py) < pc::kGraphicsHeight);
 }
 
 } // namespace
@@ -89,19 +91,28 @@ void PlotStarPixel(std::int16_t px, std::int16_t py, std::uint8_t colour) {
     if (py <= kLastStarRow) pixel = colour;
 }
 
+// Works on a copy of the record, stored back before RespawnStar and at the end: the copy
+// lives in registers, where the frame-buffer writes (bytes, which may alias anything) cannot
+// force it to be reloaded.
 void UpdateStar(int starNumber) {
-    Star& star = StarNumber(starNumber);
+    Star& stored = StarNumber(starNumber);
+    Star star = stored;
     if (OnScreen(star.screenX, star.screenY)) PlotStarPixel(star.screenX, star.screenY, 0);
     star.z = Low16(star.z - speed);
     if (rotateY) Turn(star.x, star.z, sinY, cosY);
     if (rotateX) Turn(star.y, star.z, sinX, cosX);
     if (rotateZ) Turn(star.x, star.y, sinZ, cosZ);
-    if (star.z < kNearLimit || star.z > kFarLimit) RespawnStar(starNumber);
+    if (star.z < kNearLimit || star.z > kFarLimit) {
+        stored = star;
+        RespawnStar(starNumber);
+        star = stored;
+    }
     star.x = Wrap14(star.x);
     star.y = Wrap14(star.y);
     const std::int16_t divisor = Low16(static_cast<std::uint16_t>(star.z) >> kDepthDivisorShift);
     star.screenX = Low16(star.x / divisor + kScreenCentreX);
     star.screenY = Low16(star.y / divisor + kScreenCentreY);
+    stored = star;
     if (OnScreen(star.screenX, star.screenY)) {
         const auto shade = static_cast<std::uint8_t>(kLastStarShade - (star.z >> kShadeShift));
         PlotStarPixel(star.screenX, star.screenY, shade);

@@ -51,8 +51,7 @@ DosTime LocalDosTime() {
     tm local{};
     localtime_r(&now.tv_sec, &local);
     return DosTime{static_cast<std::uint8_t>(local.tm_hour),
-                   static_cast<std::uint8_t>(local.tm_min),
-                   static_cast<std::uint8_t>(local.tm_sec),
+                   static_cast<std::uint8_t>(local.tm_min), static_cast<std::uint8_t>(local.tm_sec),
                    static_cast<std::uint8_t>(now.tv_nsec / 10'000'000)};
 }
 

@@ -47,7 +47,11 @@ void WindowFrame(benchmark::State& state) {
     state.counters["rows/frame"] =
         benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(WindowFrame)->Args({640, 480})->Args({960, 720})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowFrame)
+    ->Args({640, 480})
+    ->Args({960, 720})
+    ->Args({1440, 1080})
+    ->Unit(benchmark::kMicrosecond);
 #endif
 
 void PixelFrame(benchmark::State& state) {

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 
 #include "pixel_view.h"
@@ -130,7 +129,8 @@ void GraphicsTerminalHost::WaitForKeystroke(Machine& machine) {
     while (!KeystrokeWaiting(machine)) {
         const std::int64_t wake = WakeTime(-1);
         const std::int64_t now = MonotonicNanoseconds();
-        HandleEvents(machine, tty::Wait(wake < 0 ? tty::kWaitForever : std::max<std::int64_t>(0, wake - now)));
+        HandleEvents(machine, tty::Wait(wake < 0 ? tty::kWaitForever
+                                                 : std::max<std::int64_t>(0, wake - now)));
         SettleEscape(machine);
         Present(machine);
     }

@@ -147,7 +147,8 @@ void BuildPixelCells(PixelView& view, const Vga& vga) {
         bool found = false;
         for (int y = view.rowEdges[static_cast<std::size_t>(pixelRow)];
              y < view.rowEdges[static_cast<std::size_t>(pixelRow) + 1]; ++y) {
-            const std::uint8_t* row = &vga.frameBuffer[static_cast<std::size_t>(y) * kGraphicsWidth];
+            const std::uint8_t* row =
+                &vga.frameBuffer[static_cast<std::size_t>(y) * kGraphicsWidth];
             for (int x = view.columnEdges[static_cast<std::size_t>(pixelColumn)];
                  x < view.columnEdges[static_cast<std::size_t>(pixelColumn) + 1]; ++x) {
                 if (!found || luminance[row[x]] > luminance[best]) best = row[x];

@@ -37,13 +37,13 @@ using PixelFrameBuffer = ByteBuffer<kPixelFrameBytes>;
 struct PixelView {
     int terminalColumns = 0;
     int terminalRows = 0;
-    int viewColumns = 0;    // cells
-    int viewRows = 0;       // cells
-    int viewPixelRows = 0;  // 2 * viewRows, or one less when the last cell has no lower pixel
-    int originColumn = 0;   // 0-based top-left cell of the view
+    int viewColumns = 0;   // cells
+    int viewRows = 0;      // cells
+    int viewPixelRows = 0; // 2 * viewRows, or one less when the last cell has no lower pixel
+    int originColumn = 0;  // 0-based top-left cell of the view
     int originRow = 0;
     std::array<std::uint16_t, kFullViewColumns + 1> columnEdges{}; // frame x where column i starts
-    std::array<std::uint16_t, kGraphicsHeight + 1> rowEdges{};     // frame y where pixel row j starts
+    std::array<std::uint16_t, kGraphicsHeight + 1> rowEdges{}; // frame y where pixel row j starts
     std::array<HalfBlockCell, kFullViewColumns * kFullViewRows> cells{}; // being built
     std::array<HalfBlockCell, kFullViewColumns * kFullViewRows> shown{}; // on the terminal
     bool repaint = true; // the terminal's content is unknown: clear and send every cell

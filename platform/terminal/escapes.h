@@ -12,10 +12,12 @@ inline constexpr char kBackspace = '\x08';
 inline constexpr char kCarriageReturn = '\x0d';
 inline constexpr char kLineFeed = '\x0a';
 inline constexpr char kDelete = '\x7f';
+// CAN: aborts an escape sequence the terminal is in the middle of (a frame cut by a crash).
+inline constexpr std::string_view kCancelSequence = "\x18";
 
-// Introducers: CSI = ESC [, SS3 = ESC O.
-inline constexpr char kCsiFinalIntro = '[';
-inline constexpr char kSs3FinalIntro = 'O';
+// Second bytes of the introducers: CSI = ESC [, SS3 = ESC O.
+inline constexpr char kCsiSecondByte = '[';
+inline constexpr char kSs3SecondByte = 'O';
 inline constexpr std::string_view kCsi = "\x1b[";
 
 // Screen and mode switches.
@@ -30,9 +32,14 @@ inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 inline constexpr std::string_view kClearScreen = "\x1b[2J";
 inline constexpr std::string_view kCursorHome = "\x1b[H";
 inline constexpr std::string_view kCrLf = "\r\n";
+// Synchronized update (DEC private mode 2026): the terminal shows the frame when it ends.
+inline constexpr std::string_view kBeginSynchronizedUpdate = "\x1b[?2026h";
+inline constexpr std::string_view kEndSynchronizedUpdate = "\x1b[?2026l";
 
-// Cursor movement finals: CSI n C forward, CSI row;col H position.
+// Finals: CSI n C forward, CSI n D back, CSI n X erase n cells, CSI row;col H position.
 inline constexpr char kCursorForwardFinal = 'C';
+inline constexpr char kCursorBackFinal = 'D';
+inline constexpr char kEraseCharactersFinal = 'X';
 inline constexpr char kCursorPositionFinal = 'H';
 inline constexpr char kSgrFinal = 'm';
 

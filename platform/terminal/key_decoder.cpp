@@ -230,9 +230,9 @@ void GroundByte(KeyDecoder& decoder, std::uint8_t byte, std::int64_t now, Decode
 
 // Returns false when the byte is to be looked at again in Ground.
 bool EscapeByte(KeyDecoder& decoder, std::uint8_t byte, std::int64_t now, DecodedKeys& out) {
-    if (byte == static_cast<std::uint8_t>(escapes::kCsiFinalIntro)) {
+    if (byte == static_cast<std::uint8_t>(escapes::kCsiSecondByte)) {
         decoder.phase = DecoderPhase::Csi;
-    } else if (byte == static_cast<std::uint8_t>(escapes::kSs3FinalIntro)) {
+    } else if (byte == static_cast<std::uint8_t>(escapes::kSs3SecondByte)) {
         decoder.phase = DecoderPhase::Ss3;
     } else if (byte == kEscapeCharacter) {
         EmitEscape(out);

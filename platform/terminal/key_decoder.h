@@ -17,7 +17,10 @@
 
 namespace pc {
 
-inline constexpr std::int64_t kLoneEscapeNanoseconds = 50'000'000;
+// An ESC with nothing after it for this long is the Escape key. 40 ms leaves room for the
+// wake-up, so the keystroke is there within 50 ms of the key press; terminals send a whole
+// sequence in one write, far faster.
+inline constexpr std::int64_t kLoneEscapeNanoseconds = 40'000'000;
 inline constexpr std::size_t kMaxSequenceBytes = 32;
 inline constexpr std::size_t kMaxFeedBytes = 256;
 // A feed yields at most one keystroke per byte plus one for an Escape that timed out.

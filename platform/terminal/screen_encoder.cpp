@@ -19,10 +19,6 @@ namespace {
 constexpr std::uint8_t kBackgroundMask = 0x70;
 constexpr std::uint8_t kColourMask = 0x7F; // without the blink bit
 constexpr std::uint8_t kForegroundMask = 0x0F;
-constexpr char kEraseCharactersFinal = 'X';
-constexpr char kCursorBackFinal = 'D';
-constexpr std::string_view kBeginSynchronizedUpdate = "\x1b[?2026h";
-constexpr std::string_view kEndSynchronizedUpdate = "\x1b[?2026l";
 constexpr int kLastColumn = kTextColumns - 1;
 // Longest run of single-byte cursor moves (BS) or rewritten cells worth considering.
 constexpr int kMaxBackspaces = 6;
@@ -167,7 +163,7 @@ void AppendHorizontal(const Encoder& encoder, int from, int to, int row, MoveByt
         }
         return;
     }
-    AppendCountedSequence(best, from - to, kCursorBackFinal);
+    AppendCountedSequence(best, from - to, escapes::kCursorBackFinal);
     if (from - to <= kMaxBackspaces) {
         MoveBytes backspaces;
         for (int i = 0; i < from - to; ++i) backspaces.AppendByte(escapes::kBackspace);
@@ -193,6 +189,18 @@ void AppendCursorPosition(MoveBytes& move, int column, int row) {
     move.AppendByte(escapes::kCursorPositionFinal);
 }
 
+// From column 0 of fromRow: the same row, or LF to the next.
+void AppendFromRowStart(const Encoder& encoder, int fromRow, int column, int row, MoveBytes& move) {
+    if (row != fromRow && row != fromRow + 1) {
+        move.overflowed = true;
+        return;
+    }
+    if (row == fromRow + 1) move.AppendByte(escapes::kLineFeed);
+    MoveBytes rest;
+    AppendHorizontal(encoder, 0, column, row, rest);
+    move.Append(rest.View());
+}
+
 void MoveTo(Encoder& encoder, int column, int row) {
     ShownTerminal& shown = encoder.shown;
     const int fromColumn = shown.cursorColumn - 1;
@@ -215,10 +223,18 @@ void MoveTo(Encoder& encoder, int column, int row) {
         down.Append(rest.View());
         if (Shorter(down, best)) best = down;
     }
+    // CR ends a pending wrap at column 1 of the same row, whatever the terminal's width.
+    if (!shown.cursorKnown && shown.wrapRow >= 0) {
+        MoveBytes fromWrap;
+        fromWrap.AppendByte(escapes::kCarriageReturn);
+        AppendFromRowStart(encoder, shown.wrapRow, column, row, fromWrap);
+        if (Shorter(fromWrap, best)) best = fromWrap;
+    }
     encoder.out.Append(best.View());
     shown.cursorColumn = column + 1;
     shown.cursorRow = row + 1;
     shown.cursorKnown = true;
+    shown.wrapRow = -1;
 }
 
 // Pen to this attribute; for a blank only the background has to match.
@@ -267,6 +283,7 @@ void WriteCell(Encoder& encoder, int column, int row) {
     // After the last column the terminal holds a pending wrap: the position is not trusted.
     if (column == kLastColumn) {
         encoder.shown.cursorKnown = false;
+        encoder.shown.wrapRow = row;
     } else {
         ++encoder.shown.cursorColumn;
     }
@@ -297,7 +314,7 @@ int EraseSpan(const Encoder& encoder, int column, int row) {
 void EraseCells(Encoder& encoder, int column, int row, int count) {
     MoveTo(encoder, column, row);
     SetPen(encoder, encoder.Attribute(column, row), true);
-    AppendCountedSequence(encoder.out, count, kEraseCharactersFinal);
+    AppendCountedSequence(encoder.out, count, escapes::kEraseCharactersFinal);
     for (int i = 0; i < count; ++i) StoreCell(encoder, column + i, row);
 }
 
@@ -346,15 +363,17 @@ void EncodeCursor(Encoder& encoder) {
 
 void WrapInSynchronizedUpdate(FrameBytes& out, std::size_t start) {
     const std::size_t body = out.size - start;
-    const std::size_t extra = kBeginSynchronizedUpdate.size() + kEndSynchronizedUpdate.size();
+    const std::size_t extra =
+        escapes::kBeginSynchronizedUpdate.size() + escapes::kEndSynchronizedUpdate.size();
     if (body <= kSynchronizedFrameBytes || out.overflowed || kMaxFrameBytes - out.size < extra) {
         return;
     }
-    std::memmove(out.bytes + start + kBeginSynchronizedUpdate.size(), out.bytes + start, body);
-    std::memcpy(out.bytes + start, kBeginSynchronizedUpdate.data(),
-                kBeginSynchronizedUpdate.size());
-    out.size += kBeginSynchronizedUpdate.size();
-    out.Append(kEndSynchronizedUpdate);
+    std::memmove(out.bytes + start + escapes::kBeginSynchronizedUpdate.size(), out.bytes + start,
+                 body);
+    std::memcpy(out.bytes + start, escapes::kBeginSynchronizedUpdate.data(),
+                escapes::kBeginSynchronizedUpdate.size());
+    out.size += escapes::kBeginSynchronizedUpdate.size();
+    out.Append(escapes::kEndSynchronizedUpdate);
 }
 
 } // namespace

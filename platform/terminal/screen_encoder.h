@@ -39,6 +39,9 @@ struct ShownTerminal {
     int cursorColumn = 1;    // 1-based
     int cursorRow = 1;
     bool cursorKnown = false;
+    // Row (0-based) whose last column was just written: the cursor waits there with a wrap
+    // pending (or stands past column 80), so only CR gives a known position again. -1: none.
+    int wrapRow = -1;
     std::uint8_t pen = 0; // attribute the terminal's SGR state draws in
     bool penKnown = false;
     bool cursorVisible = false;

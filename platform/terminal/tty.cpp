@@ -23,6 +23,9 @@
 #include "escapes.h"
 #include "platform/dos_files.h"
 
+// Present only when a sanitizer runtime is linked in.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace pc::tty {
 
 namespace {
@@ -85,15 +88,31 @@ bool WriteView(std::string_view bytes) {
     return WriteAllRaw(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
-// Async-signal-safe: only write() and tcsetattr().
+// Appends to a fixed buffer with memcpy only, so the crash handler may use it.
+void AppendRaw(char* buffer, std::size_t& used, std::size_t capacity, const char* bytes,
+               std::size_t size) {
+    if (size > capacity - used) size = capacity - used;
+    std::memcpy(buffer + used, bytes, size);
+    used += size;
+}
+
+// Async-signal-safe: memcpy, one write() and tcsetattr(). CAN first ends any sequence a cut
+// frame left open.
 void RestoreTerminal() {
     if (!terminalTaken) return;
     terminalTaken = 0;
-    WriteAllRaw(STDOUT_FILENO, state.leave.bytes, state.leave.size);
-    WriteView(escapes::kResetAttributes);
-    WriteView(escapes::kShowCursor);
-    WriteView(escapes::kDefaultCursorStyle);
-    WriteView(escapes::kLeaveAlternateScreen);
+    constexpr std::string_view kParts[] = {escapes::kResetAttributes, escapes::kShowCursor,
+                                           escapes::kDefaultCursorStyle,
+                                           escapes::kLeaveAlternateScreen};
+    char bytes[kMaxExtraSequenceBytes + 64];
+    std::size_t used = 0;
+    AppendRaw(bytes, used, sizeof bytes, escapes::kCancelSequence.data(),
+              escapes::kCancelSequence.size());
+    AppendRaw(bytes, used, sizeof bytes, state.leave.bytes, state.leave.size);
+    for (const std::string_view part : kParts) {
+        AppendRaw(bytes, used, sizeof bytes, part.data(), part.size());
+    }
+    WriteAllRaw(STDOUT_FILENO, bytes, used);
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &state.userModes);
 }
 
@@ -214,6 +233,11 @@ void CloseAtExit() {
     Close();
 }
 
+// A sanitizer's error report ends the process with _exit(), past atexit: it calls this first.
+void RestoreAtSanitizerDeath() {
+    RestoreTerminal();
+}
+
 bool OpenPipe(std::string& error) {
     int descriptors[2] = {-1, -1};
     if (::pipe2(descriptors, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -314,6 +338,9 @@ bool Open(std::string& error) {
     state.open = true;
     if (!state.atExitRegistered) {
         std::atexit(CloseAtExit);
+        if (__sanitizer_set_death_callback != nullptr) {
+            __sanitizer_set_death_callback(RestoreAtSanitizerDeath);
+        }
         state.atExitRegistered = true;
     }
     return true;

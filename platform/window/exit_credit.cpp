@@ -64,7 +64,9 @@ void AppendColours(std::string& out, std::uint8_t attribute, ColourDepth depth) 
     out += kSgrFinal;
 }
 
-bool IsBlank(std::uint8_t character) { return character == kBlank || character == 0; }
+bool IsBlank(std::uint8_t character) {
+    return character == kBlank || character == 0;
+}
 
 } // namespace
 
@@ -72,8 +74,7 @@ ColourDepth TerminalColourDepth() {
     const char* value = std::getenv("COLORTERM");
     if (value == nullptr) return ColourDepth::Ansi16;
     const std::string_view name = value;
-    return name == "truecolor" || name == "24bit" ? ColourDepth::TrueColour
-                                                  : ColourDepth::Ansi16;
+    return name == "truecolor" || name == "24bit" ? ColourDepth::TrueColour : ColourDepth::Ansi16;
 }
 
 void EncodeTextRow(const TextScreen& text, int row, ColourDepth depth, std::string& out) {

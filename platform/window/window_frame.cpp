@@ -18,7 +18,8 @@ std::uint32_t Level8(std::uint8_t level6) {
 
 void FillRect(std::uint8_t* pixels, int pitchBytes, const ViewRect& rect, std::uint32_t value) {
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitchBytes);
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitchBytes);
         std::fill(row + rect.x, row + rect.x + rect.width, value);
     }
 }
@@ -77,7 +78,8 @@ int DrawChangedRows(WindowFrame& frame, const Vga& vga, std::uint8_t* pixels, in
     for (int y = 0; y < kGraphicsHeight; ++y) {
         if (!frame.rowChanged[static_cast<std::size_t>(y)]) continue;
         const std::size_t offset = static_cast<std::size_t>(y) * kGraphicsWidth;
-        ScaleLine(frame, &vga.frameBuffer[offset], &frame.lines[static_cast<std::size_t>(y) * width]);
+        ScaleLine(frame, &vga.frameBuffer[offset],
+                  &frame.lines[static_cast<std::size_t>(y) * width]);
         std::memcpy(&frame.shownFrame[offset], &vga.frameBuffer[offset], kGraphicsWidth);
     }
     int count = 0;
@@ -124,7 +126,8 @@ void BuildSamples(int frameLength, int viewLength, int scale, std::span<FrameSam
     const std::int64_t upscaled = static_cast<std::int64_t>(frameLength) * scale;
     const std::int64_t unit = 2 * static_cast<std::int64_t>(viewLength);
     for (int i = 0; i < viewLength; ++i) {
-        const std::int64_t position = std::max<std::int64_t>(0, (2 * i + 1) * upscaled - viewLength);
+        const std::int64_t position =
+            std::max<std::int64_t>(0, (2 * i + 1) * upscaled - viewLength);
         std::int64_t whole = position / unit;
         std::int64_t weight = ((position % unit) * kWeightOne + unit / 2) / unit;
         if (weight == kWeightOne) {

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 
 #include "exit_credit.h"
@@ -32,7 +31,7 @@ constexpr std::string_view kWindowTitle = "Tavik";
 constexpr int kAspectWidth = 320; // the frame's shape on a 4:3 display
 constexpr int kAspectHeight = 240;
 constexpr int kLargestStartScale = 3; // 960x720
-constexpr Keystroke kCloseKeystroke{27, 1};
+constexpr Keystroke kCloseKeystroke{27, 1}; // the Escape key
 constexpr int kKeyWaitMilliseconds = 100;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
 
@@ -64,6 +63,7 @@ class WindowHost final : public Host {
     RetraceClock clock_{};
     bool clockStarted_ = false;
     bool fullScreen_ = false;
+    bool closeRequested_ = false;
 };
 
 void WindowHost::Close() {
@@ -96,8 +96,8 @@ void WindowHost::Present(const Machine& machine) {
     SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
     std::array<ViewRect, kMaxUpdateRects> rects{};
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    const int count = RenderWindowFrame(frame_, machine.vga, static_cast<std::uint8_t*>(target->pixels),
-                                        target->pitch, rects);
+    const int count = RenderWindowFrame(
+        frame_, machine.vga, static_cast<std::uint8_t*>(target->pixels), target->pitch, rects);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (count == 0) return;
     std::array<SDL_Rect, kMaxUpdateRects> sdlRects{};
@@ -115,14 +115,15 @@ void WindowHost::Present(const Machine& machine) {
 
 void WindowHost::ToggleFullScreen() {
     fullScreen_ = !fullScreen_;
-    SDL_SetWindowFullscreen(window_, fullScreen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+    SDL_SetWindowFullscreen(window_,
+                            fullScreen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     AcquireSurface();
 }
 
 void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        PushKeystroke(machine, kCloseKeystroke);
+        closeRequested_ = true;
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) AcquireSurface();
@@ -139,9 +140,12 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     }
 }
 
+// A close request types Escape; with the keyboard buffer full it waits for room, so closing
+// the window always ends the program.
 void WindowHost::TakeEvents(Machine& machine) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) HandleEvent(machine, event);
+    if (closeRequested_ && PushKeystroke(machine, kCloseKeystroke)) closeRequested_ = false;
 }
 
 void WindowHost::WaitForKeystroke(Machine& machine) {
@@ -203,7 +207,9 @@ bool FailWith(std::string& error, std::string_view reason) {
 #define TAVIK_LEAK_CHECKED 1
 #endif
 #if defined(TAVIK_LEAK_CHECKED)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 #endif
 
 std::unique_ptr<Host> OpenWindowHost(std::string& error) {
@@ -225,9 +231,9 @@ std::unique_ptr<Host> OpenWindowHost(std::string& error) {
     int width = 0;
     int height = 0;
     StartSize(width, height);
-    SDL_Window* window = SDL_CreateWindow(std::string(kWindowTitle).c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow(std::string(kWindowTitle).c_str(), SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         FailWith(error, "cannot open a window: ");
         return nullptr;

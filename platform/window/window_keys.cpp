@@ -22,9 +22,9 @@ constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kRubout = 127;
-constexpr std::uint8_t kFileSeparator = 28;  // Ctrl+Backslash
-constexpr std::uint8_t kGroupSeparator = 29; // Ctrl+]
-constexpr std::uint8_t kUnitSeparator = 31;  // Ctrl+-
+constexpr std::uint8_t kFileSeparator = 28;   // Ctrl+Backslash
+constexpr std::uint8_t kGroupSeparator = 29;  // Ctrl+]
+constexpr std::uint8_t kUnitSeparator = 31;   // Ctrl+-
 constexpr std::uint8_t kFirstControlCode = 1; // Ctrl+A
 constexpr std::uint8_t kEscapeScanCode = 0x01;
 
@@ -75,15 +75,15 @@ struct ExtendedRow {
 };
 
 constexpr std::array<ExtendedRow, 21> kExtendedKeys = {{
-    {SDL_SCANCODE_F1, 0x3B, 0x54, 0x5E},     {SDL_SCANCODE_F2, 0x3C, 0x55, 0x5F},
-    {SDL_SCANCODE_F3, 0x3D, 0x56, 0x60},     {SDL_SCANCODE_F4, 0x3E, 0x57, 0x61},
-    {SDL_SCANCODE_F5, 0x3F, 0x58, 0x62},     {SDL_SCANCODE_F6, 0x40, 0x59, 0x63},
-    {SDL_SCANCODE_F7, 0x41, 0x5A, 0x64},     {SDL_SCANCODE_F8, 0x42, 0x5B, 0x65},
-    {SDL_SCANCODE_F9, 0x43, 0x5C, 0x66},     {SDL_SCANCODE_F10, 0x44, 0x5D, 0x67},
-    {SDL_SCANCODE_F12, 0x86, 0x88, 0x8A},    {SDL_SCANCODE_HOME, 0x47, 0x47, 0x77},
-    {SDL_SCANCODE_UP, 0x48, 0x48, 0x8D},     {SDL_SCANCODE_PAGEUP, 0x49, 0x49, 0x84},
-    {SDL_SCANCODE_LEFT, 0x4B, 0x4B, 0x73},   {SDL_SCANCODE_RIGHT, 0x4D, 0x4D, 0x74},
-    {SDL_SCANCODE_END, 0x4F, 0x4F, 0x75},    {SDL_SCANCODE_DOWN, 0x50, 0x50, 0x91},
+    {SDL_SCANCODE_F1, 0x3B, 0x54, 0x5E},       {SDL_SCANCODE_F2, 0x3C, 0x55, 0x5F},
+    {SDL_SCANCODE_F3, 0x3D, 0x56, 0x60},       {SDL_SCANCODE_F4, 0x3E, 0x57, 0x61},
+    {SDL_SCANCODE_F5, 0x3F, 0x58, 0x62},       {SDL_SCANCODE_F6, 0x40, 0x59, 0x63},
+    {SDL_SCANCODE_F7, 0x41, 0x5A, 0x64},       {SDL_SCANCODE_F8, 0x42, 0x5B, 0x65},
+    {SDL_SCANCODE_F9, 0x43, 0x5C, 0x66},       {SDL_SCANCODE_F10, 0x44, 0x5D, 0x67},
+    {SDL_SCANCODE_F12, 0x86, 0x88, 0x8A},      {SDL_SCANCODE_HOME, 0x47, 0x47, 0x77},
+    {SDL_SCANCODE_UP, 0x48, 0x48, 0x8D},       {SDL_SCANCODE_PAGEUP, 0x49, 0x49, 0x84},
+    {SDL_SCANCODE_LEFT, 0x4B, 0x4B, 0x73},     {SDL_SCANCODE_RIGHT, 0x4D, 0x4D, 0x74},
+    {SDL_SCANCODE_END, 0x4F, 0x4F, 0x75},      {SDL_SCANCODE_DOWN, 0x50, 0x50, 0x91},
     {SDL_SCANCODE_PAGEDOWN, 0x51, 0x51, 0x76}, {SDL_SCANCODE_INSERT, 0x52, 0x52, 0x92},
     {SDL_SCANCODE_DELETE, 0x53, 0x53, 0x93},
 }};
@@ -98,13 +98,20 @@ struct KeypadRow {
 };
 
 constexpr std::array<KeypadRow, 15> kKeypadKeys = {{
-    {SDL_SCANCODE_KP_7, 0x47, '7', true},     {SDL_SCANCODE_KP_8, 0x48, '8', true},
-    {SDL_SCANCODE_KP_9, 0x49, '9', true},     {SDL_SCANCODE_KP_4, 0x4B, '4', true},
-    {SDL_SCANCODE_KP_5, 0x4C, '5', true},     {SDL_SCANCODE_KP_6, 0x4D, '6', true},
-    {SDL_SCANCODE_KP_1, 0x4F, '1', true},     {SDL_SCANCODE_KP_2, 0x50, '2', true},
-    {SDL_SCANCODE_KP_3, 0x51, '3', true},     {SDL_SCANCODE_KP_0, 0x52, '0', true},
-    {SDL_SCANCODE_KP_PERIOD, 0x53, '.', true}, {SDL_SCANCODE_KP_MINUS, 0x4A, '-', false},
-    {SDL_SCANCODE_KP_PLUS, 0x4E, '+', false}, {SDL_SCANCODE_KP_MULTIPLY, 0x37, '*', false},
+    {SDL_SCANCODE_KP_7, 0x47, '7', true},
+    {SDL_SCANCODE_KP_8, 0x48, '8', true},
+    {SDL_SCANCODE_KP_9, 0x49, '9', true},
+    {SDL_SCANCODE_KP_4, 0x4B, '4', true},
+    {SDL_SCANCODE_KP_5, 0x4C, '5', true},
+    {SDL_SCANCODE_KP_6, 0x4D, '6', true},
+    {SDL_SCANCODE_KP_1, 0x4F, '1', true},
+    {SDL_SCANCODE_KP_2, 0x50, '2', true},
+    {SDL_SCANCODE_KP_3, 0x51, '3', true},
+    {SDL_SCANCODE_KP_0, 0x52, '0', true},
+    {SDL_SCANCODE_KP_PERIOD, 0x53, '.', true},
+    {SDL_SCANCODE_KP_MINUS, 0x4A, '-', false},
+    {SDL_SCANCODE_KP_PLUS, 0x4E, '+', false},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37, '*', false},
     {SDL_SCANCODE_KP_DIVIDE, 0x35, '/', false},
 }};
 
@@ -134,7 +141,8 @@ WindowKey MapWindowKey(SDL_Scancode scancode, std::uint16_t modifiers) {
     const bool control = (modifiers & KMOD_CTRL) != 0;
     const bool alt = (modifiers & KMOD_ALT) != 0;
     const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
-    if (scancode == SDL_SCANCODE_F11 || (alt && enter)) return WindowKey{KeyAction::ToggleFullScreen, {}};
+    if (scancode == SDL_SCANCODE_F11 || (alt && enter))
+        return WindowKey{KeyAction::ToggleFullScreen, {}};
     if (scancode == SDL_SCANCODE_PAUSE && control) return Press(0, 0); // Ctrl-Break
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
         return MapLetter(scancode - SDL_SCANCODE_A, shift, control, alt,

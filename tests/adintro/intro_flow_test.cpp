@@ -150,6 +150,8 @@ TEST_F(IntroFlowTest, RunsAgainFromAFreshStateInOneProcess) {
     EXPECT_EQ(adintro::CompletedPasses(), 50);
 }
 
+// Golden frames (pixels and palette). They change with the logo, the font or the message;
+// after such a change look at the actual images written here before taking the new hashes.
 TEST_F(IntroFlowTest, FrameHashesAfterPasses) {
     struct Case {
         pc::DosTime clock;
@@ -157,8 +159,11 @@ TEST_F(IntroFlowTest, FrameHashesAfterPasses) {
         std::uint64_t hash;
     };
     constexpr Case kCases[] = {
-        {{12, 34, 56, 78}, 0, 0}, {{12, 34, 56, 78}, 1, 0},    {{12, 34, 56, 78}, 300, 0},
-        {{0, 0, 0, 0}, 1021, 0},  {{23, 59, 59, 99}, 2500, 0},
+        {{12, 34, 56, 78}, 0, 0x00254ff8778a6236ull},
+        {{12, 34, 56, 78}, 1, 0x713a0231f6713b08ull},
+        {{12, 34, 56, 78}, 300, 0x4f3c41348d572ea4ull},
+        {{0, 0, 0, 0}, 1021, 0x7890d22909e5c29eull},
+        {{23, 59, 59, 99}, 2500, 0x6ead2b4b66d40fa9ull},
     };
     for (const Case& c : kCases) {
         SetUp();

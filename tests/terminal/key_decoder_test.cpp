@@ -28,8 +28,12 @@ std::vector<Keystroke> DecodeAll(std::string_view bytes) {
     return keys;
 }
 
-Keystroke Key(std::uint8_t character, std::uint8_t scanCode) { return {character, scanCode}; }
-Keystroke Extended(std::uint8_t scanCode) { return {0, scanCode}; }
+Keystroke Key(std::uint8_t character, std::uint8_t scanCode) {
+    return {character, scanCode};
+}
+Keystroke Extended(std::uint8_t scanCode) {
+    return {0, scanCode};
+}
 
 struct Case {
     std::string_view name;
@@ -48,28 +52,41 @@ const Case kCases[] = {
     {"ctrl-c is byte 3", "\x03", {Key(3, 46)}},
     {"ctrl-a and ctrl-z", "\x01\x1a", {Key(1, 30), Key(26, 44)}},
     {"lone escape", "\x1b", {Key(27, 1)}},
-    {"csi arrows", "\x1b[A\x1b[B\x1b[C\x1b[D",
+    {"csi arrows",
+     "\x1b[A\x1b[B\x1b[C\x1b[D",
      {Extended(72), Extended(80), Extended(77), Extended(75)}},
-    {"ss3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD",
+    {"ss3 arrows",
+     "\x1bOA\x1bOB\x1bOC\x1bOD",
      {Extended(72), Extended(80), Extended(77), Extended(75)}},
     {"modified arrow", "\x1b[1;5C", {Extended(77)}},
     {"home end csi", "\x1b[H\x1b[F", {Extended(71), Extended(79)}},
     {"home end ss3", "\x1bOH\x1bOF", {Extended(71), Extended(79)}},
-    {"home end tilde", "\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+    {"home end tilde",
+     "\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
      {Extended(71), Extended(79), Extended(71), Extended(79)}},
     {"insert delete", "\x1b[2~\x1b[3~", {Extended(82), Extended(83)}},
     {"page up down", "\x1b[5~\x1b[6~", {Extended(73), Extended(81)}},
-    {"f1-f4 ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS",
+    {"f1-f4 ss3",
+     "\x1bOP\x1bOQ\x1bOR\x1bOS",
      {Extended(59), Extended(60), Extended(61), Extended(62)}},
-    {"f1-f4 tilde", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
+    {"f1-f4 tilde",
+     "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
      {Extended(59), Extended(60), Extended(61), Extended(62)}},
-    {"f5-f12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+    {"f5-f12",
+     "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
      {Extended(63), Extended(64), Extended(65), Extended(66), Extended(67), Extended(68),
       Extended(133), Extended(134)}},
     {"linux console f1-f5", "\x1b[[A\x1b[[E", {Extended(59), Extended(63)}},
     {"shift tab", "\x1b[Z", {Extended(15)}},
-    {"alt letters", "\x1b" "d\x1bX", {Extended(32), Extended(45)}},
-    {"alt digits", "\x1b" "1\x1b" "0", {Extended(120), Extended(129)}},
+    {"alt letters",
+     "\x1b"
+     "d\x1bX",
+     {Extended(32), Extended(45)}},
+    {"alt digits",
+     "\x1b"
+     "1\x1b"
+     "0",
+     {Extended(120), Extended(129)}},
     {"escape then enter", "\x1b\r", {Key(27, 1), Key(13, 28)}},
     {"double escape", "\x1b\x1b", {Key(27, 1), Key(27, 1)}},
     {"utf8 e acute", "\xc3\xa9", {Key(130, 0)}},
@@ -111,13 +128,14 @@ TEST(KeyDecoder, SplitAcrossReads) {
     }
 }
 
-TEST(KeyDecoder, LoneEscapeDecidedAtFiftyMilliseconds) {
+TEST(KeyDecoder, LoneEscapeDecidedWithinFiftyMilliseconds) {
     KeyDecoder decoder;
     const std::int64_t start = 1'000 * kMillisecond;
     EXPECT_TRUE(Decode(decoder, "\x1b", start).empty());
-    EXPECT_EQ(KeyDecoderDeadline(decoder), start + 50 * kMillisecond);
-    EXPECT_TRUE(Decode(decoder, {}, start + 49 * kMillisecond).empty());
-    EXPECT_EQ(Decode(decoder, {}, start + 50 * kMillisecond), std::vector{Key(27, 1)});
+    EXPECT_EQ(KeyDecoderDeadline(decoder), start + kLoneEscapeNanoseconds);
+    EXPECT_LE(kLoneEscapeNanoseconds, 50 * kMillisecond);
+    EXPECT_TRUE(Decode(decoder, {}, start + kLoneEscapeNanoseconds - 1).empty());
+    EXPECT_EQ(Decode(decoder, {}, start + kLoneEscapeNanoseconds), std::vector{Key(27, 1)});
     EXPECT_EQ(KeyDecoderDeadline(decoder), -1);
 }
 
@@ -125,7 +143,7 @@ TEST(KeyDecoder, SequenceCompletedInsideTheWindowIsAKey) {
     KeyDecoder decoder;
     EXPECT_TRUE(Decode(decoder, "\x1b", 0).empty());
     EXPECT_TRUE(Decode(decoder, "[", 10 * kMillisecond).empty());
-    EXPECT_EQ(Decode(decoder, "B", 20 * kMillisecond), std::vector{Extended(80)});
+    EXPECT_EQ(Decode(decoder, "B", 30 * kMillisecond), std::vector{Extended(80)});
 }
 
 // An Escape that timed out before the next bytes were read comes first, then those bytes.

@@ -135,7 +135,8 @@ PtySession::Start PtySession::Run(const std::string& program,
     close(status[1]);
     statusPipe_ = status[0];
     pid_t job = -1;
-    if (read(statusPipe_, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) return Start::NoPty;
+    if (read(statusPipe_, &job, sizeof job) != static_cast<ssize_t>(sizeof job))
+        return Start::NoPty;
     programPid_ = job;
     fcntl(statusPipe_, F_SETFL, O_NONBLOCK);
     fcntl(master_, F_SETFL, O_NONBLOCK);
@@ -198,7 +199,9 @@ void PtySession::Resize(int columns, int rows) {
     ioctl(master_, TIOCSWINSZ, &size); // the kernel sends SIGWINCH to the foreground job
 }
 
-void PtySession::Signal(int signal) { kill(programPid_, signal); }
+void PtySession::Signal(int signal) {
+    kill(programPid_, signal);
+}
 
 bool PtySession::CheckLeader(int options) {
     if (exited) return true;
@@ -236,6 +239,32 @@ termios PtySession::Modes() const {
     termios modes{};
     tcgetattr(slave_, &modes);
     return modes;
+}
+
+std::string TerminalBytes(const std::vector<Keystroke>& keys) {
+    struct ExtendedKey {
+        std::uint8_t scanCode;
+        std::string_view bytes;
+    };
+    static constexpr ExtendedKey kExtended[] = {
+        {72, "\x1b[A"}, {80, "\x1b[B"},  {77, "\x1b[C"},  {75, "\x1b[D"},  {71, "\x1b[H"},
+        {79, "\x1b[F"}, {82, "\x1b[2~"}, {83, "\x1b[3~"}, {73, "\x1b[5~"}, {81, "\x1b[6~"},
+    };
+    std::string bytes;
+    for (const Keystroke& key : keys) {
+        if (key.character != 0) {
+            bytes += static_cast<char>(key.character);
+            continue;
+        }
+        for (const ExtendedKey& extended : kExtended) {
+            if (extended.scanCode == key.scanCode) bytes += extended.bytes;
+        }
+    }
+    return bytes;
+}
+
+void PtySession::SetModes(const termios& modes) {
+    tcsetattr(slave_, TCSANOW, &modes);
 }
 
 bool SameModes(const termios& a, const termios& b) {

@@ -53,7 +53,8 @@ class PtySession {
     // Waits until the program is stopped (SIGTSTP).
     bool WaitForStop(int timeoutMilliseconds);
 
-    termios Modes() const;      // the pty's modes now
+    termios Modes() const;               // the pty's modes now
+    void SetModes(const termios& modes); // as a shell does while the program is stopped
     termios StartModes() const { return startModes_; }
     const std::string& Output() const { return output_; }
     pid_t ProgramPid() const { return programPid_; }
@@ -76,6 +77,10 @@ class PtySession {
     termios startModes_{};
     std::string output_;
 };
+
+// The bytes a terminal sends for these keystrokes: characters as themselves, extended keys
+// (character 0) as their CSI sequences.
+std::string TerminalBytes(const std::vector<Keystroke>& keys);
 
 // Equal in the fields a program may change (flags and control characters).
 bool SameModes(const termios& a, const termios& b);

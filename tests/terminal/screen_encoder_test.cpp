@@ -12,10 +12,10 @@
 namespace pc {
 namespace {
 
-constexpr std::uint8_t kFrameAttribute = 0x1F;  // white on blue
-constexpr std::uint8_t kFieldAttribute = 0x70;  // black on light grey
-constexpr std::uint8_t kBarAttribute = 0x4E;    // yellow on red
-constexpr int kFieldColumn = 20;                 // 1-based
+constexpr std::uint8_t kFrameAttribute = 0x1F; // white on blue
+constexpr std::uint8_t kFieldAttribute = 0x70; // black on light grey
+constexpr std::uint8_t kBarAttribute = 0x4E;   // yellow on red
+constexpr int kFieldColumn = 20;               // 1-based
 constexpr int kFieldRow = 12;
 
 void Put(TextScreen& screen, int column, int row, std::uint8_t character, std::uint8_t attribute) {
@@ -24,13 +24,15 @@ void Put(TextScreen& screen, int column, int row, std::uint8_t character, std::u
     screen.cells[offset + 1] = attribute;
 }
 
-void PutText(TextScreen& screen, int column, int row, std::string_view text, std::uint8_t attribute) {
+void PutText(TextScreen& screen, int column, int row, std::string_view text,
+             std::uint8_t attribute) {
     for (const char c : text) Put(screen, column++, row, static_cast<std::uint8_t>(c), attribute);
 }
 
 void Fill(TextScreen& screen, std::uint8_t character, std::uint8_t attribute) {
     for (int row = 1; row <= kTextRows; ++row) {
-        for (int column = 1; column <= kTextColumns; ++column) Put(screen, column, row, character, attribute);
+        for (int column = 1; column <= kTextColumns; ++column)
+            Put(screen, column, row, character, attribute);
     }
 }
 
@@ -73,7 +75,9 @@ struct Terminal {
         return bytes;
     }
     void ExpectShows(const TextScreen& screen) {
-        EXPECT_EQ(test::CompareWithScreen(view, screen, options.colourMode == ColourMode::TrueColour), "");
+        EXPECT_EQ(
+            test::CompareWithScreen(view, screen, options.colourMode == ColourMode::TrueColour),
+            "");
         if (screen.cursorShape == CursorShape::Normal) {
             EXPECT_EQ(view.CursorColumn() + 1, screen.cursorColumn);
             EXPECT_EQ(view.CursorRow() + 1, screen.cursorRow);
@@ -205,7 +209,8 @@ TEST(ScreenEncoder, NoControlByteFromCellContent) {
         Terminal terminal{options};
         TextScreen screen;
         for (int i = 0; i < kTextColumns * kTextRows; ++i) {
-            Put(screen, i % kTextColumns + 1, i / kTextColumns + 1, static_cast<std::uint8_t>(i & 0xFF),
+            Put(screen, i % kTextColumns + 1, i / kTextColumns + 1,
+                static_cast<std::uint8_t>(i & 0xFF),
                 static_cast<std::uint8_t>((i / 256 * 37 + i) & 0x7F));
         }
         const std::string bytes = terminal.Present(screen);
@@ -219,7 +224,8 @@ TEST(ScreenEncoder, NoControlByteFromCellContent) {
                 while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E)) ++i;
                 continue;
             }
-            EXPECT_TRUE((byte >= 0x20 && byte != 0x7F) || byte == '\b' || byte == '\r' || byte == '\n')
+            EXPECT_TRUE((byte >= 0x20 && byte != 0x7F) || byte == '\b' || byte == '\r' ||
+                        byte == '\n')
                 << "byte " << int{byte} << " at " << i;
         }
     }

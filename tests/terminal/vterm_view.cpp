@@ -41,7 +41,8 @@ const VTermScreenCallbacks kCallbacks = [] {
 
 ViewColour ToViewColour(const VTermColor& colour, bool foreground) {
     ViewColour view;
-    view.isDefault = foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour);
+    view.isDefault =
+        foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour);
     if (VTERM_COLOR_IS_INDEXED(&colour)) {
         view.index = colour.indexed.idx;
     } else if (VTERM_COLOR_IS_RGB(&colour)) {
@@ -66,7 +67,9 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
-bool BlankGlyph(char32_t glyph) { return glyph == 0 || glyph == U' ' || glyph == 0xA0; }
+bool BlankGlyph(char32_t glyph) {
+    return glyph == 0 || glyph == U' ' || glyph == 0xA0;
+}
 
 bool ColourMatches(const ViewColour& colour, int dosColour, bool trueColour, bool foreground) {
     if (trueColour) {
@@ -89,7 +92,9 @@ VtermView::VtermView(int columnCount, int rowCount) : columns(columnCount), rows
     vterm_screen_reset(screen_, 1);
 }
 
-VtermView::~VtermView() { vterm_free(vterm_); }
+VtermView::~VtermView() {
+    vterm_free(vterm_);
+}
 
 void VtermView::Feed(std::string_view bytes) {
     vterm_input_write(vterm_, bytes.data(), bytes.size());

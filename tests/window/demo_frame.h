@@ -39,7 +39,8 @@ inline void FillPalette(pc::Vga& vga) {
 inline std::uint8_t LogoPixel(int x, int y) {
     const int block = (x / 8) + (y / 4) * 40;
     const bool line = (x % 8) == (y % 4) * 2;
-    const int colour = kLogoFirstColour + (block * 37 + (line ? 101 : 0)) % (256 - kLogoFirstColour);
+    const int colour =
+        kLogoFirstColour + (block * 37 + (line ? 101 : 0)) % (256 - kLogoFirstColour);
     return static_cast<std::uint8_t>(colour);
 }
 
@@ -57,8 +58,9 @@ inline void DrawMotion(pc::Vga& vga, std::uint64_t step) {
             vga.frameBuffer[static_cast<std::size_t>(y * pc::kGraphicsWidth + x)] = 0;
     }
     for (int dot = 0; dot < kDotCount; ++dot) {
-        const int x = static_cast<int>((static_cast<std::uint64_t>(dot) * 53 + step * (1 + dot % 3)) %
-                                       pc::kGraphicsWidth);
+        const auto speed = static_cast<std::uint64_t>(1 + dot % 3);
+        const auto start = static_cast<std::uint64_t>(dot) * 53;
+        const int x = static_cast<int>((start + step * speed) % pc::kGraphicsWidth);
         const int row = (dot * 7) % (kLogoTop + 28);
         const int y = row < kLogoTop ? row : row - kLogoTop + kLogoBottom + 1;
         vga.frameBuffer[static_cast<std::size_t>(y * pc::kGraphicsWidth + x)] =

@@ -25,7 +25,8 @@ struct CreditPiece {
 };
 
 constexpr CreditPiece kCredit[] = {
-    {"H", 15}, {"o", 7}, {"st ", 8}, {"d", 15}, {"e", 7}, {"mo ", 8}, {"[", 8}, {"TAVIK", 7}, {"]", 8},
+    {"H", 15},  {"o", 7}, {"st ", 8},   {"d", 15}, {"e", 7},
+    {"mo ", 8}, {"[", 8}, {"TAVIK", 7}, {"]", 8},
 };
 
 std::unique_ptr<pc::Host> OpenHost(std::string_view choice, std::string& error) {

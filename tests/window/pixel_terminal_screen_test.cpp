@@ -103,17 +103,22 @@ int LogoMismatches(const testing_terminal::Screen& screen, const pc::Vga& frame,
                 continue;
             ++compared;
             const testing_terminal::Cell cell = screen.At(column, row);
-            const std::uint32_t top = pc::DacColour(frame, frame.frameBuffer[static_cast<std::size_t>(2 * row * 320 + column)]);
-            const std::uint32_t bottom = pc::DacColour(frame, frame.frameBuffer[static_cast<std::size_t>((2 * row + 1) * 320 + column)]);
-            const bool right = cell.background == bottom &&
-                               (top == bottom ? true : cell.character == kUpperHalfBlock && cell.foreground == top);
+            const std::uint32_t top = pc::DacColour(
+                frame, frame.frameBuffer[static_cast<std::size_t>(2 * row * 320 + column)]);
+            const std::uint32_t bottom = pc::DacColour(
+                frame, frame.frameBuffer[static_cast<std::size_t>((2 * row + 1) * 320 + column)]);
+            const bool right =
+                cell.background == bottom &&
+                (top == bottom ? true
+                               : cell.character == kUpperHalfBlock && cell.foreground == top);
             mismatches += right ? 0 : 1;
         }
     }
     return mismatches;
 }
 
-void ExpectUserScreenBack(testing_terminal::Screen& screen, const screen_programs::Program& program) {
+void ExpectUserScreenBack(testing_terminal::Screen& screen,
+                          const screen_programs::Program& program) {
     EXPECT_FALSE(screen.altScreen) << "still on the alternate screen";
     EXPECT_TRUE(screen.cursorVisible) << "cursor left hidden";
     EXPECT_EQ(screen.RowText(0), program.credit);
@@ -130,7 +135,8 @@ TEST_P(PixelTerminalScreen, ShowsTheLogoInFullColourAndRestoresOnEscape) {
     const screen_programs::Program& program = GetParam();
     testing_terminal::Screen screen(pc::kFullViewColumns, pc::kFullViewRows);
     TerminalRun run;
-    ASSERT_TRUE(run.Start(program.path, program.terminalOption, pc::kFullViewColumns, pc::kFullViewRows));
+    ASSERT_TRUE(
+        run.Start(program.path, program.terminalOption, pc::kFullViewColumns, pc::kFullViewRows));
     int compared = 0;
     int mismatches = -1;
     run.Pump(screen, 10s, [&] {
@@ -228,7 +234,8 @@ TEST_P(PixelTerminalScreen, TerminationSignalRestoresTheTerminal) {
     const screen_programs::Program& program = GetParam();
     testing_terminal::Screen screen(pc::kFullViewColumns, pc::kFullViewRows);
     TerminalRun run;
-    ASSERT_TRUE(run.Start(program.path, program.terminalOption, pc::kFullViewColumns, pc::kFullViewRows));
+    ASSERT_TRUE(
+        run.Start(program.path, program.terminalOption, pc::kFullViewColumns, pc::kFullViewRows));
     run.Pump(screen, 10s, [&] { return screen.altScreen; });
     std::this_thread::sleep_for(100ms);
     kill(run.pid, SIGTERM);

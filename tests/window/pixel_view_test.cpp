@@ -22,7 +22,8 @@ pc::Vga DemoVga() {
 }
 
 std::uint32_t PixelColour(const pc::Vga& vga, int x, int y) {
-    return pc::DacColour(vga, vga.frameBuffer[static_cast<std::size_t>(y * pc::kGraphicsWidth + x)]);
+    return pc::DacColour(vga,
+                         vga.frameBuffer[static_cast<std::size_t>(y * pc::kGraphicsWidth + x)]);
 }
 
 std::string_view Encode(pc::PixelView& view, const pc::Vga& vga, pc::PixelFrameBuffer& out) {
@@ -100,9 +101,11 @@ TEST(PixelView, OnlyChangedCellsAreSentAndTheScreenStaysRight) {
     for (int row = 0; row < 100; ++row) {
         for (int column = 0; column < 320; ++column) {
             const testing_terminal::Cell cell = screen.At(column, row);
-            ASSERT_EQ(cell.background, PixelColour(vga, column, 2 * row + 1)) << column << "," << row;
+            ASSERT_EQ(cell.background, PixelColour(vga, column, 2 * row + 1))
+                << column << "," << row;
             if (cell.character == kUpperHalfBlock)
-                ASSERT_EQ(cell.foreground, PixelColour(vga, column, 2 * row)) << column << "," << row;
+                ASSERT_EQ(cell.foreground, PixelColour(vga, column, 2 * row))
+                    << column << "," << row;
             else
                 ASSERT_EQ(PixelColour(vga, column, 2 * row), PixelColour(vga, column, 2 * row + 1));
         }

@@ -14,8 +14,8 @@ TEST(RetraceClock, OffsetsFollowTheDotClockExactly) {
     // A day of retraces has no drift from accumulated rounding.
     const std::int64_t day = 6'055'456; // about 86,400 s
     EXPECT_EQ(pc::RetraceOffsetNanoseconds(day),
-              static_cast<std::int64_t>(static_cast<__int128>(day) * 359200 *
-                                        1'000'000'000 / 25'175'000));
+              static_cast<std::int64_t>(static_cast<__int128>(day) * 359200 * 1'000'000'000 /
+                                        25'175'000));
     EXPECT_EQ(pc::kFrameNanoseconds, 14'268'123);
 }
 

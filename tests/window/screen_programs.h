@@ -28,13 +28,16 @@ struct Program {
 };
 
 // Test names print the program, not its bytes.
-inline void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+inline void PrintTo(const Program& program, std::ostream* out) {
+    *out << program.name;
+}
 
 // Pixels of the static picture: the logo rows, less black and the star and scroller shades
 // (16-31) that the moving parts may write over.
 inline bool StaticPixel(const pc::Vga& vga, int x, int y) {
     if (y < demo::kLogoTop || y > demo::kLogoBottom) return false;
-    const std::uint8_t index = vga.frameBuffer[static_cast<std::size_t>(y * pc::kGraphicsWidth + x)];
+    const std::uint8_t index =
+        vga.frameBuffer[static_cast<std::size_t>(y * pc::kGraphicsWidth + x)];
     return index != 0 && (index < 16 || index > 31);
 }
 
@@ -48,8 +51,12 @@ inline Program Demo() {
 
 #ifdef WINDOW_TEST_ADINTRO_PATH
 inline Program Intro() {
-    Program program{"adintro", WINDOW_TEST_ADINTRO_PATH, "--window", "--terminal",
-                    std::string("Art and Coding by: ") + adintro::kAuthorHandle + " [TAVIK]", {}};
+    Program program{"adintro",
+                    WINDOW_TEST_ADINTRO_PATH,
+                    "--window",
+                    "--terminal",
+                    std::string("Art and Coding by: ") + adintro::kAuthorHandle + " [TAVIK]",
+                    {}};
     auto machine = std::make_unique<pc::Machine>();
     pc::HeadlessHost host(AT_FDCWD);
     pc::AttachMachine(*machine, host);

@@ -10,7 +10,9 @@ namespace virtual_screen {
 
 namespace {
 
-Display* Connection(void* display) { return static_cast<Display*>(display); }
+Display* Connection(void* display) {
+    return static_cast<Display*>(display);
+}
 
 // Reads the display number Xvfb writes to the -displayfd descriptor.
 std::string ReadDisplayNumber(int descriptor) {
@@ -34,8 +36,8 @@ WindowId FindWindow(Display* display, const std::string& wanted) {
     for (unsigned i = 0; i < count && found == 0; ++i) {
         char* title = nullptr;
         XWindowAttributes attributes{};
-        if (XFetchName(display, children[i], &title) != 0 && title != nullptr &&
-            wanted == title && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+        if (XFetchName(display, children[i], &title) != 0 && title != nullptr && wanted == title &&
+            XGetWindowAttributes(display, children[i], &attributes) != 0 &&
             attributes.map_state == IsViewable)
             found = children[i];
         if (title != nullptr) XFree(title);

@@ -18,7 +18,7 @@ struct Cell {
 
 class Screen {
   public:
-    Screen(int columns, int rows) : columns_(columns), rows_(rows) {
+    Screen(int columns, int rows) : columns_(columns) {
         terminal_ = vterm_new(rows, columns);
         vterm_set_utf8(terminal_, 1);
         screen_ = vterm_obtain_screen(terminal_);
@@ -92,7 +92,6 @@ class Screen {
     }
 
     int columns_;
-    int rows_;
     VTerm* terminal_ = nullptr;
     VTermScreen* screen_ = nullptr;
     VTermScreenCallbacks callbacks_{};

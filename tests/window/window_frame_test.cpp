@@ -14,7 +14,8 @@ struct Canvas {
     int width;
     int height;
     std::vector<std::uint32_t> pixels;
-    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), 0xDEADBEEF) {}
+    Canvas(int w, int h)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w * h), 0xDEADBEEF) {}
     std::uint8_t* Bytes() { return reinterpret_cast<std::uint8_t*>(pixels.data()); }
     int Pitch() const { return width * 4; }
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
@@ -30,8 +31,9 @@ pc::Vga DemoVga() {
 }
 
 std::uint32_t Expected(const pc::Vga& vga, int x, int y) {
-    return pc::DacPixel(pc::PixelLayout{}, &vga.dac[vga.frameBuffer[static_cast<std::size_t>(
-                                                         y * pc::kGraphicsWidth + x)] * 3u]);
+    return pc::DacPixel(
+        pc::PixelLayout{},
+        &vga.dac[vga.frameBuffer[static_cast<std::size_t>(y * pc::kGraphicsWidth + x)] * 3u]);
 }
 
 TEST(WindowFrame, ViewIsTheLargestCentred4By3Rectangle) {
@@ -39,8 +41,8 @@ TEST(WindowFrame, ViewIsTheLargestCentred4By3Rectangle) {
         int width, height;
         pc::ViewRect view;
     } cases[] = {
-        {640, 480, {0, 0, 640, 480}},     {960, 720, {0, 0, 960, 720}},
-        {800, 480, {80, 0, 640, 480}},    {640, 600, {0, 60, 640, 480}},
+        {640, 480, {0, 0, 640, 480}},       {960, 720, {0, 0, 960, 720}},
+        {800, 480, {80, 0, 640, 480}},      {640, 600, {0, 60, 640, 480}},
         {1920, 1080, {240, 0, 1440, 1080}}, {321, 241, {0, 0, 321, 240}},
     };
     for (const auto& c : cases)
@@ -96,9 +98,9 @@ TEST(WindowFrame, WholeSizeRowsShowTheFramePixelsAndTheLetterboxIsBlack) {
             if (sample.weight == 0) {
                 ASSERT_EQ(shown, Expected(vga, x / 2, sample.first)) << x << "," << y;
             } else {
-                ASSERT_EQ(shown, pc::BlendPixels(Expected(vga, x / 2, sample.first),
-                                                 Expected(vga, x / 2, sample.second),
-                                                 sample.weight))
+                ASSERT_EQ(shown,
+                          pc::BlendPixels(Expected(vga, x / 2, sample.first),
+                                          Expected(vga, x / 2, sample.second), sample.weight))
                     << x << "," << y;
             }
         }
@@ -132,7 +134,8 @@ TEST(WindowFrame, OnlyChangedRowsAreRedrawn) {
     for (int y = 0; y < 480; ++y) {
         if (y >= rects[0].y && y < rects[0].y + rects[0].height) continue;
         for (int x = 0; x < 640; ++x)
-            ASSERT_EQ(canvas.At(x, y), before[static_cast<std::size_t>(y * 640 + x)]) << x << "," << y;
+            ASSERT_EQ(canvas.At(x, y), before[static_cast<std::size_t>(y * 640 + x)])
+                << x << "," << y;
     }
 
     // Two separate rows: two bands.

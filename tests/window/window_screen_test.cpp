@@ -18,10 +18,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+// Room for the 960x720 start size and a wider window beside it.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
 
-void WritePpm(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
+void WritePpm(const std::string& path, const std::vector<std::uint32_t>& pixels, int width,
+              int height) {
     std::ofstream file(path, std::ios::binary);
     file << "P6\n" << width << " " << height << "\n255\n";
     for (const std::uint32_t pixel : pixels) {
@@ -57,7 +59,8 @@ ExpectedPicture Expect(const pc::Vga& frame, int width, int height) {
                                screen_programs::StaticPixel(frame, column.second, row.first) &&
                                screen_programs::StaticPixel(frame, column.first, row.second) &&
                                screen_programs::StaticPixel(frame, column.second, row.second);
-            expected.comparable[static_cast<std::size_t>((view.y + y) * width + view.x + x)] = still;
+            expected.comparable[static_cast<std::size_t>((view.y + y) * width + view.x + x)] =
+                still;
             expected.comparableCount += still ? 1 : 0;
         }
     }
@@ -80,9 +83,9 @@ class WindowScreen : public ::testing::TestWithParam<screen_programs::Program> {
     }
 
     child_process::Child Launch(const std::string& option) {
-        return child_process::Spawn({GetParam().path, option},
-                                    {{"DISPLAY", screen_.Name()}, {"COLORTERM", ""},
-                                     {"SDL_VIDEODRIVER", ""}});
+        return child_process::Spawn(
+            {GetParam().path, option},
+            {{"DISPLAY", screen_.Name()}, {"COLORTERM", ""}, {"SDL_VIDEODRIVER", ""}});
     }
 
     void ExpectCredit(child_process::Child& child) {
@@ -98,7 +101,45 @@ class WindowScreen : public ::testing::TestWithParam<screen_programs::Program> {
         EXPECT_TRUE(output.ends_with("\x1b[0m\r\n")) << output;
     }
 
+    // Grabs until the static part of the picture matches the headless frame drawn for the
+    // window's size (or 10 s pass); on a mismatch the two images go next to the test.
+    void ExpectLogoShown(virtual_screen::WindowId window, const std::string& when) {
+        std::vector<std::uint32_t> shown;
+        std::optional<ExpectedPicture> expected;
+        int mismatches = -1;
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (mismatches != 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(50ms);
+            shown = screen_.Grab(window, lastWidth_, lastHeight_);
+            if (!expected || expected->pixels.size() != shown.size())
+                expected = Expect(GetParam().frame, lastWidth_, lastHeight_);
+            mismatches = CountMismatches(*expected, shown);
+        }
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_GT(expected->comparableCount, lastWidth_ * lastHeight_ / 5) << when;
+        if (mismatches != 0) {
+            const std::string stem = GetParam().name + "_window_" + when;
+            WritePpm(stem + "_shown.ppm", shown, lastWidth_, lastHeight_);
+            WritePpm(stem + "_expected.ppm", expected->pixels, lastWidth_, lastHeight_);
+        }
+        EXPECT_EQ(mismatches, 0) << when << ": logo pixels differ; see " << GetParam().name
+                                 << "_window_" << when << "_*.ppm";
+    }
+
+    // Runs xdotool on the virtual screen; "%w" in the arguments is the window.
+    bool XdoTool(const std::string& xdotool, virtual_screen::WindowId window,
+                 std::string arguments) {
+        for (std::size_t at = arguments.find("%w"); at != std::string::npos;
+             at = arguments.find("%w"))
+            arguments.replace(at, 2, std::to_string(window));
+        const std::string command =
+            "DISPLAY=" + screen_.Name() + " " + xdotool + " " + arguments + " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+
     virtual_screen::VirtualScreen screen_;
+    int lastWidth_ = 0;
+    int lastHeight_ = 0;
 };
 
 TEST_P(WindowScreen, ShowsTheLogoScaledAndEndsWithEscape) {
@@ -108,31 +149,33 @@ TEST_P(WindowScreen, ShowsTheLogoScaledAndEndsWithEscape) {
     const virtual_screen::WindowId window = screen_.WaitForWindow("Tavik", 10s);
     ASSERT_NE(window, 0u) << "no window appeared";
 
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> shown;
-    std::optional<ExpectedPicture> expected;
-    int mismatches = -1;
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (mismatches != 0 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(50ms);
-        shown = screen_.Grab(window, width, height);
-        if (!expected || expected->pixels.size() != shown.size())
-            expected = Expect(GetParam().frame, width, height);
-        mismatches = CountMismatches(*expected, shown);
-    }
-    EXPECT_EQ(width * 3, height * 4) << "the window opens in the 4:3 shape";
-    EXPECT_GT(expected->comparableCount, width * height / 4);
-    if (mismatches != 0) {
-        WritePpm(GetParam().name + "_window_shown.ppm", shown, width, height);
-        WritePpm(GetParam().name + "_window_expected.ppm", expected->pixels, width, height);
-    }
-    EXPECT_EQ(mismatches, 0) << "logo pixels differ; see " << GetParam().name << "_window_*.ppm";
+    ExpectLogoShown(window, "start");
+    EXPECT_EQ(lastWidth_, 960);
+    EXPECT_EQ(lastHeight_, 720);
 
-    const std::string command = xdotool + " windowfocus --sync " + std::to_string(window) +
-                                " key Escape >/dev/null 2>&1";
-    const std::string withDisplay = "DISPLAY=" + screen_.Name() + " " + command;
-    EXPECT_EQ(std::system(withDisplay.c_str()), 0);
+    EXPECT_TRUE(XdoTool(xdotool, window, "windowfocus --sync %w key Escape"));
+    ExpectCredit(child);
+}
+
+TEST_P(WindowScreen, ResizedWindowIsLetterboxedAndHostKeysStayWithTheHost) {
+    const std::string xdotool = child_process::FindOnPath("xdotool");
+    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed";
+    child_process::Child child = Launch(GetParam().windowOption);
+    const virtual_screen::WindowId window = screen_.WaitForWindow("Tavik", 10s);
+    ASSERT_NE(window, 0u) << "no window appeared";
+    ExpectLogoShown(window, "start");
+    EXPECT_TRUE(XdoTool(xdotool, window, "windowsize --sync %w 1000 600"));
+    ExpectLogoShown(window, "resized");
+    EXPECT_EQ(lastWidth_, 1000);
+    EXPECT_EQ(lastHeight_, 600);
+    // Full screen and back, twice over, and the program goes on. (Xvfb has no window
+    // manager to carry out a full-screen request, so the picture is not checked here.)
+    EXPECT_TRUE(XdoTool(xdotool, window,
+                        "windowfocus --sync %w key F11 sleep 0.3 key F11 sleep 0.3 "
+                        "key alt+Return sleep 0.3 key alt+Return sleep 0.3"));
+    int status = 0;
+    EXPECT_EQ(waitpid(child.pid, &status, WNOHANG), 0) << "a host key ended the program";
+    EXPECT_TRUE(XdoTool(xdotool, window, "windowfocus --sync %w key Escape"));
     ExpectCredit(child);
 }
 
@@ -156,13 +199,15 @@ TEST(WindowHostRefusal, NoDisplayOrAnInvisibleDriverGivesAOneLineReason) {
         child_process::Environment environment;
         const char* reason;
     } cases[] = {
-        {"no display", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}},
+        {"no display",
+         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}},
          "cannot open a window: "},
         {"offscreen driver", {{"SDL_VIDEODRIVER", "offscreen"}}, "'offscreen' video driver"},
         {"dummy driver", {{"SDL_VIDEODRIVER", "dummy"}}, "'dummy' video driver"},
     };
     for (const auto& c : cases) {
-        child_process::Child child = child_process::Spawn({WINDOW_TEST_DEMO_PATH, "--window"}, c.environment);
+        child_process::Child child =
+            child_process::Spawn({WINDOW_TEST_DEMO_PATH, "--window"}, c.environment);
         int status = 0;
         std::string output;
         std::string errors;
