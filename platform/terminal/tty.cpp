@@ -407,7 +407,15 @@ unsigned Service() {
 }
 
 unsigned Wait(std::int64_t timeoutNanoseconds, bool watchInput) {
-    if (!state.open) return kEventTimeout;
+    if (!state.open) {
+        // No terminal to wait on: just let the time pass, so callers never spin.
+        if (timeoutNanoseconds > 0) {
+            const timespec pause{static_cast<time_t>(timeoutNanoseconds / kNanosecondsPerSecond),
+                                 static_cast<long>(timeoutNanoseconds % kNanosecondsPerSecond)};
+            ::nanosleep(&pause, nullptr);
+        }
+        return kEventTimeout;
+    }
     const unsigned pending = Service();
     if (pending != 0) return pending;
     const std::int64_t deadline =

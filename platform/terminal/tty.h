@@ -68,7 +68,8 @@ std::size_t Read(std::uint8_t* buffer, std::size_t capacity);
 // Blocks in poll() on stdin and the self-pipe until input, a signal event or the timeout
 // (nanoseconds, kWaitForever for none). Handles pending signals first; returns event bits.
 // With watchInput false only signals and the timeout end the wait (a host whose keyboard
-// buffer is full leaves the input queued in the tty).
+// buffer is full leaves the input queued in the tty). Before Open() it only sleeps out the
+// timeout (none: returns at once).
 unsigned Wait(std::int64_t timeoutNanoseconds, bool watchInput = true);
 
 // Handles pending signals without waiting and returns their event bits (never kEventInput).

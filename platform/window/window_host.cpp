@@ -30,7 +30,7 @@ namespace {
 constexpr std::string_view kWindowTitle = "Tavik";
 constexpr int kAspectWidth = 320; // the frame's shape on a 4:3 display
 constexpr int kAspectHeight = 240;
-constexpr int kLargestStartScale = 3; // 960x720
+constexpr int kLargestStartScale = 3;       // 960x720
 constexpr Keystroke kCloseKeystroke{27, 1}; // the Escape key
 constexpr int kKeyWaitMilliseconds = 100;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
