@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -110,6 +111,13 @@ pc::TextScreen HeadlessScreen(const appgen_test::KeyScript& keys) {
     return appgen_test::RunAppgen(keys, folder.fd()).machine->text;
 }
 
+// "s<item>f<field>": an answer that says where it was typed.
+std::string Answer(int item, int field) {
+    char text[16];
+    std::snprintf(text, sizeof text, "s%df%d", item, field);
+    return text;
+}
+
 TEST(AppgenPty, WholeRunThroughAllSixSectionsInAShuffledOrder) {
     using appgen_test::KeyScript;
     using appgen_test::kDown;
@@ -125,11 +133,11 @@ TEST(AppgenPty, WholeRunThroughAllSixSectionsInAShuffledOrder) {
     KeyScript keys = toMenu;
     std::vector<KeyScript> checkpoints = {toMenu};
     for (const int item : {3, 0, 5, 2, 4, 1}) {
-        keys.ext(kDown, item).enter().type("s" + std::to_string(item) + "f0");
+        keys.ext(kDown, item).enter().type(Answer(item, 0));
         checkpoints.push_back(keys);
         keys.enter();
         for (int field = 1; field < appgen_test::SectionFieldCount(item); ++field)
-            keys.type("s" + std::to_string(item) + "f" + std::to_string(field)).enter();
+            keys.type(Answer(item, field)).enter();
     }
     keys.ext(kDown, 3);
     checkpoints.push_back(keys);
