@@ -59,14 +59,21 @@ void clearMessageRows() {
     }
 }
 
-void showCreateError(int error) {
-    clearMessageRows();
+// lead, then the name in quotes and the reason: `lead "NAME": reason.`
+MessageLine fileErrorLine(std::string_view lead, int error) {
     MessageLine line;
-    line.add("Cannot create \"");
+    line.add(lead);
+    line.add(" \"");
     line.add(nameText());
     line.add("\": ");
     line.add(pc::FileErrorText(error));
     line.add(".");
+    return line;
+}
+
+void showCreateError(int error) {
+    clearMessageRows();
+    const MessageLine line = fileErrorLine("Cannot create", error);
     pc::SetTextColour(kErrorColour);
     pc::SetTextBackground(0);
     pc::MoveCursor(kMessageColumn, kMessageRow);
@@ -157,13 +164,7 @@ void showFinalPage() {
     pc::WriteText("\r\n");
     pc::WriteText("\r\n");
     if (closeError == 0) pc::EndProcess(kExitFinished);
-    MessageLine line;
-    line.add("The application form was NOT saved as \"");
-    line.add(nameText());
-    line.add("\": ");
-    line.add(pc::FileErrorText(closeError));
-    line.add(".");
-    pc::WriteText(line.view());
+    pc::WriteText(fileErrorLine("The application form was NOT saved as", closeError).view());
     pc::WriteText("\r\n");
     pc::EndProcess(kExitFormNotSaved);
 }

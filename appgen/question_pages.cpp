@@ -26,17 +26,21 @@ inline constexpr PageField generalFields[] = {
 };
 
 // The ANSI and VGA pages differ only in the Resolution field's length.
-inline constexpr PageField ansiFields[] = {
-    {7, 8, 25, "Draw Util:  "},   {24, 11, 10, "Length:     "}, {7, 14, 24, "Style:      "},
-    {28, 16, 3, "Animation?  "},  {65, 8, 6, "Resolution: "},  {46, 12, 25, "Copy/Create "},
-    {46, 16, 25, "Other:      "}, {46, 17, 25, "            "},
-};
+constexpr std::array<PageField, 8> artistFields(std::int16_t resolutionLength) {
+    return {{
+        {7, 8, 25, "Draw Util:  "},
+        {24, 11, 10, "Length:     "},
+        {7, 14, 24, "Style:      "},
+        {28, 16, 3, "Animation?  "},
+        {65, 8, resolutionLength, "Resolution: "},
+        {46, 12, 25, "Copy/Create "},
+        {46, 16, 25, "Other:      "},
+        {46, 17, 25, "            "},
+    }};
+}
 
-inline constexpr PageField vgaFields[] = {
-    {7, 8, 25, "Draw Util:  "},   {24, 11, 10, "Length:     "}, {7, 14, 24, "Style:      "},
-    {28, 16, 3, "Animation?  "},  {65, 8, 7, "Resolution: "},  {46, 12, 25, "Copy/Create "},
-    {46, 16, 25, "Other:      "}, {46, 17, 25, "            "},
-};
+inline constexpr auto ansiFields = artistFields(6);
+inline constexpr auto vgaFields = artistFields(7);
 
 inline constexpr PageField musicianFields[] = {
     {7, 8, 25, "Composer:   "},   {20, 11, 15, "File Form:  "}, {7, 15, 25, "Avg Length: "},
@@ -66,8 +70,7 @@ inline constexpr PageField distSiteFields[] = {
     {46, 16, 25, "           "}, {46, 17, 25, "           "},
 };
 
-template <std::size_t N>
-constexpr std::size_t answerCells(const PageField (&fields)[N]) {
+constexpr std::size_t answerCells(std::span<const PageField> fields) {
     std::size_t total = 0;
     for (const PageField& field : fields) total += static_cast<std::size_t>(field.length);
     return total;

@@ -63,16 +63,11 @@ int CountedSequenceBytes(int count) {
     return 3 + (count == 1 ? 0 : DigitCount(count));
 }
 
+// 24-bit colour: the SGR selector (38 or 48), 2, then red, green and blue.
 template <std::size_t Capacity>
-void AppendForeground(ByteBuffer<Capacity>& out, int colour, ColourMode mode) {
-    if (mode == ColourMode::Ansi16) {
-        const int base =
-            (colour & 8) != 0 ? escapes::kSgrBrightForeground : escapes::kSgrForeground;
-        out.AppendNumber(base + AnsiColourIndex(colour));
-        return;
-    }
+void AppendTrueColour(ByteBuffer<Capacity>& out, int selector, int colour) {
     const Rgb& rgb = kTextPalette[static_cast<std::size_t>(colour)];
-    out.AppendNumber(escapes::kSgrTrueForeground);
+    out.AppendNumber(selector);
     out.AppendByte(';');
     out.AppendNumber(escapes::kSgrTrueColourSelector);
     for (const int level : {rgb.red, rgb.green, rgb.blue}) {
@@ -82,19 +77,23 @@ void AppendForeground(ByteBuffer<Capacity>& out, int colour, ColourMode mode) {
 }
 
 template <std::size_t Capacity>
+void AppendForeground(ByteBuffer<Capacity>& out, int colour, ColourMode mode) {
+    if (mode == ColourMode::Ansi16) {
+        const int base =
+            (colour & 8) != 0 ? escapes::kSgrBrightForeground : escapes::kSgrForeground;
+        out.AppendNumber(base + AnsiColourIndex(colour));
+        return;
+    }
+    AppendTrueColour(out, escapes::kSgrTrueForeground, colour);
+}
+
+template <std::size_t Capacity>
 void AppendBackground(ByteBuffer<Capacity>& out, int colour, ColourMode mode) {
     if (mode == ColourMode::Ansi16) {
         out.AppendNumber(escapes::kSgrBackground + AnsiColourIndex(colour));
         return;
     }
-    const Rgb& rgb = kTextPalette[static_cast<std::size_t>(colour)];
-    out.AppendNumber(escapes::kSgrTrueBackground);
-    out.AppendByte(';');
-    out.AppendNumber(escapes::kSgrTrueColourSelector);
-    for (const int level : {rgb.red, rgb.green, rgb.blue}) {
-        out.AppendByte(';');
-        out.AppendNumber(level);
-    }
+    AppendTrueColour(out, escapes::kSgrTrueBackground, colour);
 }
 
 int ForegroundOf(std::uint8_t attribute) {
