@@ -15,7 +15,9 @@ inline constexpr int kStripBackground = 1; // blue
 inline constexpr std::uint8_t kBlankCell = 32;
 
 // Accepted characters are 30-127: the key byte is taken as signed, so 128-255 are negative.
-bool isAccepted(std::uint8_t key) { return static_cast<std::int8_t>(key) >= kFirstAcceptedCode; }
+bool isAccepted(std::uint8_t key) {
+    return static_cast<std::int8_t>(key) >= kFirstAcceptedCode;
+}
 
 void writeBlanks(int count) {
     for (int i = 0; i < count; ++i) pc::WriteText(" ");

@@ -7,7 +7,8 @@ pc::TextFile* formFile = nullptr;
 
 void writeAnswerLine(std::string_view label, const std::uint8_t* answer, std::int16_t length) {
     pc::WriteToFile(formFile, label);
-    pc::WriteToFile(formFile, {reinterpret_cast<const char*>(answer), static_cast<std::size_t>(length)});
+    pc::WriteToFile(formFile,
+                    {reinterpret_cast<const char*>(answer), static_cast<std::size_t>(length)});
     pc::WriteToFile(formFile, "\n");
 }
 

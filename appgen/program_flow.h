@@ -21,7 +21,7 @@ void runGeneralPage();
 [[noreturn]] void runSection(const QuestionPage& page);
 [[noreturn]] void showFinalPage();
 
-inline constexpr int kExitFinished = 1;   // every finished run
+inline constexpr int kExitFinished = 1; // every finished run
 inline constexpr int kExitFormNotSaved = 2;
 
 } // namespace appgen

@@ -16,13 +16,13 @@ std::int16_t ansiDone = 0, vgaDone = 0, musicianDone = 0, coderDone = 0, courier
 namespace {
 
 inline constexpr PageField generalFields[] = {
-    {16, 7, 20, "Alias:     "},   {16, 8, 20, "Real Name: "},  {16, 9, 8, "D.O.B.     "},
-    {16, 10, 12, "Phone #    "},  {16, 11, 20, "Address:   "}, {16, 12, 20, "City/St:   "},
-    {16, 13, 5, "Zip Code:  "},   {16, 14, 20, "Groups:    "}, {16, 15, 20, "User Ref:  "},
-    {16, 16, 20, "BBS Ref:   "},  {51, 7, 25, "Def ANSI:  "},  {51, 8, 25, "     CRT:  "},
-    {51, 9, 25, "     S3M:  "},   {51, 10, 25, "     669:  "}, {51, 11, 25, "     OOP:  "},
-    {51, 12, 25, "    VCPI:  "},  {51, 13, 25, "    DPMI:  "}, {51, 14, 25, "     v86:  "},
-    {51, 15, 25, "     USR:  "},  {51, 16, 25, "     VGA:  "},
+    {16, 7, 20, "Alias:     "},  {16, 8, 20, "Real Name: "},  {16, 9, 8, "D.O.B.     "},
+    {16, 10, 12, "Phone #    "}, {16, 11, 20, "Address:   "}, {16, 12, 20, "City/St:   "},
+    {16, 13, 5, "Zip Code:  "},  {16, 14, 20, "Groups:    "}, {16, 15, 20, "User Ref:  "},
+    {16, 16, 20, "BBS Ref:   "}, {51, 7, 25, "Def ANSI:  "},  {51, 8, 25, "     CRT:  "},
+    {51, 9, 25, "     S3M:  "},  {51, 10, 25, "     669:  "}, {51, 11, 25, "     OOP:  "},
+    {51, 12, 25, "    VCPI:  "}, {51, 13, 25, "    DPMI:  "}, {51, 14, 25, "     v86:  "},
+    {51, 15, 25, "     USR:  "}, {51, 16, 25, "     VGA:  "},
 };
 
 // The ANSI and VGA pages differ only in the Resolution field's length.
@@ -44,22 +44,29 @@ inline constexpr auto vgaFields = artistFields(7);
 
 inline constexpr PageField musicianFields[] = {
     {7, 8, 25, "Composer:   "},   {20, 11, 15, "File Form:  "}, {7, 15, 25, "Avg Length: "},
-    {25, 17, 2, "SelfRating: "},  {60, 9, 15, "Samples?    "}, {47, 13, 25, "Instrument: "},
+    {25, 17, 2, "SelfRating: "},  {60, 9, 15, "Samples?    "},  {47, 13, 25, "Instrument: "},
     {65, 16, 10, "Style:      "},
 };
 
 // The ModeX and Music answers have no form line.
 inline constexpr PageField coderFields[] = {
-    {7, 8, 25, "Languages:  "},  {22, 11, 15, "Programs:   "}, {31, 14, 3, "386 Code?   "},
-    {16, 17, 20, "Avg Size:   "}, {49, 8, 20, "Int 10h?    "}, {49, 9, 20, "Int 33h?    "},
-    {51, 12, 20, "DPMI Code?  "}, {51, 13, 20, ""},            {51, 14, 20, ""},
-    {51, 15, 20, "Make TSR's? "}, {51, 16, 20, "SuperVGA?   "},
+    {7, 8, 25, "Languages:  "},
+    {22, 11, 15, "Programs:   "},
+    {31, 14, 3, "386 Code?   "},
+    {16, 17, 20, "Avg Size:   "},
+    {49, 8, 20, "Int 10h?    "},
+    {49, 9, 20, "Int 33h?    "},
+    {51, 12, 20, "DPMI Code?  "},
+    {51, 13, 20, ""},
+    {51, 14, 20, ""},
+    {51, 15, 20, "Make TSR's? "},
+    {51, 16, 20, "SuperVGA?   "},
 };
 
 inline constexpr PageField courierFields[] = {
-    {7, 8, 25, "Modem Type: "},  {17, 11, 20, "Nets:       "}, {34, 13, 3, "InterNet?   "},
-    {7, 16, 20, "Best BBS:   "}, {34, 16, 3, "Area Code:  "},  {67, 7, 3, "LD Calls?   "},
-    {52, 10, 20, "How Often:  "}, {72, 12, 3, "Own Money?  "}, {46, 15, 25, "Other:      "},
+    {7, 8, 25, "Modem Type: "},   {17, 11, 20, "Nets:       "}, {34, 13, 3, "InterNet?   "},
+    {7, 16, 20, "Best BBS:   "},  {34, 16, 3, "Area Code:  "},  {67, 7, 3, "LD Calls?   "},
+    {52, 10, 20, "How Often:  "}, {72, 12, 3, "Own Money?  "},  {46, 15, 25, "Other:      "},
     {46, 16, 25, "            "},
 };
 
@@ -89,13 +96,14 @@ std::array<std::uint8_t, answerCells(distSiteFields)> distSiteAnswers{};
 const QuestionPage generalPage{&baseScreen, 0, nullptr, {}, generalFields, generalAnswers.data()};
 const QuestionPage ansiPage{&ansiBlock, 4, &ansiDone, kAnsiHeader, ansiFields, ansiAnswers.data()};
 const QuestionPage vgaPage{&vgaBlock, 4, &vgaDone, kVgaHeader, vgaFields, vgaAnswers.data()};
-const QuestionPage musicianPage{&musicianBlock, 4,        &musicianDone, kMusicianHeader,
-                                musicianFields, musicianAnswers.data()};
-const QuestionPage coderPage{&coderBlock, 4, &coderDone, kCoderHeader, coderFields, coderAnswers.data()};
-const QuestionPage courierPage{&courierBlock, 4,         &courierDone, kCourierHeader,
-                               courierFields, courierAnswers.data()};
-const QuestionPage distSitePage{&distSiteBlock, 4,        &distSiteDone, kDistSiteHeader,
-                                distSiteFields, distSiteAnswers.data()};
+const QuestionPage musicianPage{
+    &musicianBlock, 4, &musicianDone, kMusicianHeader, musicianFields, musicianAnswers.data()};
+const QuestionPage coderPage{&coderBlock,  4,           &coderDone,
+                             kCoderHeader, coderFields, coderAnswers.data()};
+const QuestionPage courierPage{&courierBlock,        4, &courierDone, kCourierHeader, courierFields,
+                               courierAnswers.data()};
+const QuestionPage distSitePage{
+    &distSiteBlock, 4, &distSiteDone, kDistSiteHeader, distSiteFields, distSiteAnswers.data()};
 
 void clearQuestionPages() {
     generalAnswers.fill(0);

@@ -20,8 +20,8 @@ struct PageField {
 
 struct QuestionPage {
     const pc::ScreenBlock* block;
-    int firstRow;               // 0-based
-    std::int16_t* doneFlag;     // sections only
+    int firstRow;                // 0-based
+    std::int16_t* doneFlag;      // sections only
     std::string_view headerText; // sections only
     std::span<const PageField> fields;
     std::uint8_t* answers; // the fields' cells, one after another in field order

@@ -6,8 +6,8 @@
 #include "dos_files.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -49,7 +49,8 @@ int WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count) {
 }
 
 void Flush(TextFile& file) {
-    if (file.error == 0 && file.used > 0) file.error = WriteAll(file.descriptor, file.buffer, file.used);
+    if (file.error == 0 && file.used > 0)
+        file.error = WriteAll(file.descriptor, file.buffer, file.used);
     file.used = 0;
 }
 
@@ -63,10 +64,9 @@ void PutByte(TextFile& file, std::uint8_t byte) {
 bool MakeTempName(TextFile& file, int attempt) {
     const char* slash = std::strrchr(file.targetName, '/');
     const int folderLength = slash ? static_cast<int>(slash - file.targetName + 1) : 0;
-    const int written =
-        std::snprintf(file.tempName, sizeof file.tempName, "%.*s.%s.%ld-%d~", folderLength,
-                      file.targetName, file.targetName + folderLength, static_cast<long>(getpid()),
-                      attempt);
+    const int written = std::snprintf(file.tempName, sizeof file.tempName, "%.*s.%s.%ld-%d~",
+                                      folderLength, file.targetName, file.targetName + folderLength,
+                                      static_cast<long>(getpid()), attempt);
     return written > 0 && static_cast<std::size_t>(written) < sizeof file.tempName;
 }
 
@@ -76,7 +76,8 @@ int ResolveTarget(int directory, const char* name, TextFile& file, mode_t& mode,
     exists = false;
     std::memcpy(file.targetName, name, std::strlen(name) + 1);
     struct stat status {};
-    if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+    if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
     if (S_ISLNK(status.st_mode)) {
         char linkPath[PATH_MAX];
         char resolved[PATH_MAX];
@@ -155,7 +156,8 @@ int CloseFile(TextFile* file) {
     int error = file->error;
     if (error == 0 && fsync(file->descriptor) != 0) error = errno;
     if (close(file->descriptor) != 0 && error == 0) error = errno;
-    if (error == 0 && renameat(file->directory, file->tempName, file->directory, file->targetName) != 0)
+    if (error == 0 &&
+        renameat(file->directory, file->tempName, file->directory, file->targetName) != 0)
         error = errno;
     if (error != 0) (void)unlinkat(file->directory, file->tempName, 0);
     file->open = false;
@@ -165,21 +167,35 @@ int CloseFile(TextFile* file) {
 
 const char* FileErrorText(int error) {
     switch (error) {
-    case 0: return "no error";
-    case kFileErrorEmptyName: return "no file name was typed";
-    case kFileErrorIsDirectory: return "a directory has that name";
-    case kFileErrorNotPlainFile: return "that name is not a plain file";
+    case 0:
+        return "no error";
+    case kFileErrorEmptyName:
+        return "no file name was typed";
+    case kFileErrorIsDirectory:
+        return "a directory has that name";
+    case kFileErrorNotPlainFile:
+        return "that name is not a plain file";
     case EACCES:
-    case EPERM: return "permission denied";
-    case ENOSPC: return "the disk is full";
-    case EDQUOT: return "the disk quota is used up";
-    case EROFS: return "the disk is write-protected";
-    case EIO: return "a disk input/output error";
-    case ENOENT: return "no such folder";
-    case ENOTDIR: return "a part of the path is not a folder";
-    case ENAMETOOLONG: return "the name is too long";
-    case EINVAL: return "the name is not allowed here";
-    default: return std::strerror(error);
+    case EPERM:
+        return "permission denied";
+    case ENOSPC:
+        return "the disk is full";
+    case EDQUOT:
+        return "the disk quota is used up";
+    case EROFS:
+        return "the disk is write-protected";
+    case EIO:
+        return "a disk input/output error";
+    case ENOENT:
+        return "no such folder";
+    case ENOTDIR:
+        return "a part of the path is not a folder";
+    case ENAMETOOLONG:
+        return "the name is too long";
+    case EINVAL:
+        return "the name is not allowed here";
+    default:
+        return std::strerror(error);
     }
 }
 

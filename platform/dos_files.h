@@ -41,8 +41,8 @@ int CloseFile(TextFile* file);
 // A short, plain-English reason for an error from CreateTextFile or CloseFile.
 const char* FileErrorText(int error);
 
-// Removes the temporary files of every open TextFile and closes them. Async-signal-safe: the terminal host
-// calls it when the run is killed.
+// Removes the temporary files of every open TextFile and closes them. Async-signal-safe: the
+// terminal host calls it when the run is killed.
 void AbandonOpenFiles();
 
 // Test hook: after this many more bytes reach the disk, writes fail with this errno.

@@ -19,7 +19,7 @@ class HeadlessHost final : public Host {
     // Script building: keys are delivered in order, one at a time, only when the program
     // waits for one (WaitForKeystroke) or polls (PollKeyboard delivers at most one per poll).
     void AddKeystroke(Keystroke keystroke);
-    void AddText(std::string_view text); // each byte as a keystroke with that character code
+    void AddText(std::string_view text);     // each byte as a keystroke with that character code
     void AddExtended(std::uint8_t scanCode); // character 0, then that scan code
 
     void SetClock(DosTime time) { clock_ = time; }

@@ -1,6 +1,6 @@
 // Keyboard buffer ring and the program-wide binding of machine and host.
-#include "host.h"
 #include "pc.h"
+#include "host.h"
 
 namespace pc {
 
@@ -12,7 +12,8 @@ Host* boundHost = nullptr;
 bool PushKeystroke(Machine& machine, Keystroke keystroke) {
     KeyboardBuffer& keyboard = machine.keyboard;
     if (keyboard.count == kKeyboardBufferSize) return false;
-    keyboard.ring[static_cast<std::size_t>((keyboard.head + keyboard.count) % kKeyboardBufferSize)] =
+    keyboard
+        .ring[static_cast<std::size_t>((keyboard.head + keyboard.count) % kKeyboardBufferSize)] =
         keystroke;
     ++keyboard.count;
     return true;
@@ -32,7 +33,11 @@ void AttachMachine(Machine& machine, Host& host) {
     boundHost = &host;
 }
 
-Machine& CurrentMachine() { return *boundMachine; }
-Host& CurrentHost() { return *boundHost; }
+Machine& CurrentMachine() {
+    return *boundMachine;
+}
+Host& CurrentHost() {
+    return *boundHost;
+}
 
 } // namespace pc

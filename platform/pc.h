@@ -88,9 +88,13 @@ struct Machine {
 // Keyboard buffer access for hosts: a full buffer drops the keystroke, as the BIOS beeps.
 bool PushKeystroke(Machine& machine, Keystroke keystroke);
 bool PopKeystroke(Machine& machine, Keystroke& keystroke);
-inline bool KeystrokeWaiting(const Machine& machine) { return machine.keyboard.count > 0; }
+inline bool KeystrokeWaiting(const Machine& machine) {
+    return machine.keyboard.count > 0;
+}
 
 // Cell access by 0-based column and row.
-inline int CellOffset(int column, int row) { return row * kTextRowBytes + column * kTextCellBytes; }
+inline int CellOffset(int column, int row) {
+    return row * kTextRowBytes + column * kTextCellBytes;
+}
 
 } // namespace pc

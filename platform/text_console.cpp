@@ -16,7 +16,9 @@ inline constexpr char kBackspace = 8;
 inline constexpr std::uint8_t kBlank = 32;
 inline constexpr std::uint8_t kEmptyKeystrokeCode = 3;
 
-TextScreen& Screen() { return CurrentMachine().text; }
+TextScreen& Screen() {
+    return CurrentMachine().text;
+}
 
 void PutCell(TextScreen& screen, int column, int row, std::uint8_t character) {
     if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return;
@@ -45,8 +47,8 @@ void ClearTextScreen() {
 
 void SetTextColour(int colour) {
     TextScreen& screen = Screen();
-    screen.attribute =
-        static_cast<std::uint8_t>((screen.attribute & 0x70) | (static_cast<unsigned>(colour) & 0x0F));
+    screen.attribute = static_cast<std::uint8_t>((screen.attribute & 0x70) |
+                                                 (static_cast<unsigned>(colour) & 0x0F));
 }
 
 void SetTextBackground(int colour) {
@@ -61,7 +63,9 @@ void MoveCursor(int column, int row) {
     Screen().cursorRow = row;
 }
 
-void SetCursorShape(CursorShape shape) { Screen().cursorShape = shape; }
+void SetCursorShape(CursorShape shape) {
+    Screen().cursorShape = shape;
+}
 
 void WriteText(std::string_view bytes) {
     TextScreen& screen = Screen();
@@ -79,7 +83,9 @@ void WriteText(std::string_view bytes) {
     }
 }
 
-void WriteLineEnd() { WriteText("\r\n"); }
+void WriteLineEnd() {
+    WriteText("\r\n");
+}
 
 void PlaceScreenBlock(const ScreenBlock& block, int firstRow) {
     const int rows = std::min(block.rowCount, kTextRows - firstRow);
@@ -121,5 +127,7 @@ void EndProcess(int status) {
 } // namespace pc
 
 namespace pc {
-std::uint8_t StartAttribute() { return CurrentMachine().text.startAttribute; }
+std::uint8_t StartAttribute() {
+    return CurrentMachine().text.startAttribute;
+}
 } // namespace pc

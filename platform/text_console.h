@@ -19,8 +19,8 @@ struct ScreenBlock {
 
 void SetTextMode();
 void ClearTextScreen();
-void SetTextColour(int colour);     // 0-15, foreground
-void SetTextBackground(int colour); // 0-7
+void SetTextColour(int colour);       // 0-15, foreground
+void SetTextBackground(int colour);   // 0-7
 void MoveCursor(int column, int row); // 1-based; off-screen positions are ignored
 void SetCursorShape(CursorShape shape);
 void WriteText(std::string_view bytes);

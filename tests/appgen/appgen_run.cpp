@@ -90,7 +90,8 @@ std::uint8_t AttrAt(const pc::Machine& machine, int column, int row) {
 
 std::string RowText(const pc::Machine& machine, int row, int column, int width) {
     std::string text;
-    for (int c = column; c < column + width; ++c) text.push_back(static_cast<char>(CharAt(machine, c, row)));
+    for (int c = column; c < column + width; ++c)
+        text.push_back(static_cast<char>(CharAt(machine, c, row)));
     return text;
 }
 

@@ -57,7 +57,9 @@ struct Case {
     int cursorColumn; // before Enter
 };
 
-KeyScript K(std::string_view text) { return KeyScript{}.type(text); }
+KeyScript K(std::string_view text) {
+    return KeyScript{}.type(text);
+}
 
 TEST(FieldEditor, KeyTable) {
     const Case cases[] = {
@@ -65,20 +67,33 @@ TEST(FieldEditor, KeyTable) {
         {"abc", K("abc"), {97, 98, 99, 0, 0}, "abc  ", kColumn + 3},
         {"backspace blanks", K("abc\b\b"), {97, 32, 32, 0, 0}, "a    ", kColumn + 1},
         // the Right arrow keeps a typed character: screen and answer agree
-        {"left x3 right", K("abc").ext(kLeft, 3).ext(kRight), {97, 98, 99, 0, 0}, "abc  ", kColumn + 1},
+        {"left x3 right",
+         K("abc").ext(kLeft, 3).ext(kRight),
+         {97, 98, 99, 0, 0},
+         "abc  ",
+         kColumn + 1},
         {"right blanks untouched", K("a").ext(kRight), {97, 0, 32, 0, 0}, "a    ", kColumn + 2},
         {"right from start", KeyScript{}.ext(kRight, 2), {0, 32, 32, 0, 0}, "     ", kColumn + 2},
         {"overwrite", K("abc").ext(kLeft, 2).type("X"), {97, 88, 99, 0, 0}, "aXc  ", kColumn + 2},
         {"full then more", K("abcdefg"), {97, 98, 99, 100, 101}, "abcde", kColumn + 5},
         {"right onto margin", K("abcd").ext(kRight, 3), {97, 98, 99, 100, 0}, "abcd ", kColumn + 5},
-        {"edges do nothing", KeyScript{}.ext(kLeft).type("\b").type("abcde").ext(kRight),
-         {97, 98, 99, 100, 101}, "abcde", kColumn + 5},
+        {"edges do nothing",
+         KeyScript{}.ext(kLeft).type("\b").type("abcde").ext(kRight),
+         {97, 98, 99, 100, 101},
+         "abcde",
+         kColumn + 5},
         {"space stores blank", K(" a"), {32, 97, 0, 0, 0}, " a   ", kColumn + 2},
-        {"30 31 127 accepted", K("\x1e\x1f\x7f"), {30, 31, 127, 0, 0}, "\x1e\x1f\x7f  ", kColumn + 3},
+        {"30 31 127 accepted",
+         K("\x1e\x1f\x7f"),
+         {30, 31, 127, 0, 0},
+         "\x1e\x1f\x7f  ",
+         kColumn + 3},
         {"ignored bytes", K("\t\x1b\x03\x01\x1d\x80\xff\x82"), {0, 0, 0, 0, 0}, "     ", kColumn},
         {"ignored extended keys",
          KeyScript{}.ext(72).ext(80).ext(71).ext(79).ext(82).ext(83).ext(59).ext(134),
-         {0, 0, 0, 0, 0}, "     ", kColumn},
+         {0, 0, 0, 0, 0},
+         "     ",
+         kColumn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

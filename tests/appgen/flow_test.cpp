@@ -14,7 +14,8 @@ namespace {
 
 using namespace appgen_test;
 
-bool RowsEqual(const pc::Machine& machine, int screenRow, const pc::ScreenBlock& block, int blockRow) {
+bool RowsEqual(const pc::Machine& machine, int screenRow, const pc::ScreenBlock& block,
+               int blockRow) {
     return std::equal(block.cells + blockRow * pc::kTextRowBytes,
                       block.cells + (blockRow + 1) * pc::kTextRowBytes,
                       machine.text.cells.begin() + screenRow * pc::kTextRowBytes);
@@ -22,7 +23,8 @@ bool RowsEqual(const pc::Machine& machine, int screenRow, const pc::ScreenBlock&
 
 bool RowIsBlank(const pc::Machine& machine, int row, std::uint8_t attribute) {
     for (int column = 0; column < pc::kTextColumns; ++column)
-        if (CharAt(machine, column, row) != ' ' || AttrAt(machine, column, row) != attribute) return false;
+        if (CharAt(machine, column, row) != ' ' || AttrAt(machine, column, row) != attribute)
+            return false;
     return true;
 }
 
@@ -49,23 +51,28 @@ TEST(ProgramFlow, FileNamePage) {
 TEST(ProgramFlow, SectionAndFinalPagesKeepTheMenuRows) {
     TempFolder folder;
     const KeyScript toMenu = NameAndGeneral("P");
-    const RunResult section = RunAppgen(KeyScript(toMenu).ext(kDown, 3).enter(), folder.fd(), kStart);
+    const RunResult section =
+        RunAppgen(KeyScript(toMenu).ext(kDown, 3).enter(), folder.fd(), kStart);
     for (const int row : {0, 1, 2, 3, 18, 19, 21})
         EXPECT_TRUE(RowsEqual(*section.machine, row, appgen::menuScreen, row)) << row;
     EXPECT_TRUE(RowsEqual(*section.machine, 20, appgen::editHelpRow, 0));
-    for (const int row : {22, 23, 24}) EXPECT_TRUE(RowIsBlank(*section.machine, row, kStart)) << row;
+    for (const int row : {22, 23, 24})
+        EXPECT_TRUE(RowIsBlank(*section.machine, row, kStart)) << row;
 
     const RunResult final = RunAppgen(KeyScript(toMenu).ext(kDown, 6).enter(), folder.fd(), kStart);
     const pc::Machine& m = *final.machine;
-    for (const int row : {0, 1, 2, 3}) EXPECT_TRUE(RowsEqual(m, row, appgen::menuScreen, row)) << row;
-    for (int row = 4; row < 22; ++row) EXPECT_TRUE(RowsEqual(m, row, appgen::finalInfoBlock, row - 4)) << row;
+    for (const int row : {0, 1, 2, 3})
+        EXPECT_TRUE(RowsEqual(m, row, appgen::menuScreen, row)) << row;
+    for (int row = 4; row < 22; ++row)
+        EXPECT_TRUE(RowsEqual(m, row, appgen::finalInfoBlock, row - 4)) << row;
     for (const int row : {22, 23, 24}) EXPECT_TRUE(RowIsBlank(m, row, kStart)) << row;
     EXPECT_EQ(m.text.cursorShape, pc::CursorShape::Hidden);
 }
 
 TEST(ProgramFlow, FinalScreenAndExitStatus) {
     TempFolder folder;
-    const RunResult run = RunAppgen(NameAndGeneral("END").then(LeaveFromMenu()), folder.fd(), kStart);
+    const RunResult run =
+        RunAppgen(NameAndGeneral("END").then(LeaveFromMenu()), folder.fd(), kStart);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 1);
     const pc::Machine& m = *run.machine;
@@ -74,7 +81,8 @@ TEST(ProgramFlow, FinalScreenAndExitStatus) {
     EXPECT_EQ(RowText(m, 1, 0, static_cast<int>(banner.size())), banner);
     EXPECT_EQ(CharAt(m, static_cast<int>(banner.size()), 1), ' ');
     for (int row = 0; row < pc::kTextRows; ++row)
-        for (int column = 0; column < pc::kTextColumns; ++column) EXPECT_EQ(AttrAt(m, column, row), 0x07);
+        for (int column = 0; column < pc::kTextColumns; ++column)
+            EXPECT_EQ(AttrAt(m, column, row), 0x07);
     for (int row = 2; row < pc::kTextRows; ++row) EXPECT_TRUE(RowIsBlank(m, row, 0x07)) << row;
     EXPECT_EQ(m.text.cursorColumn, 1);
     EXPECT_EQ(m.text.cursorRow, 4);
@@ -94,7 +102,8 @@ TEST(ProgramFlow, FileNameIsTheCellsUpToTheFirstZero) {
     };
     for (const Case& c : cases) {
         TempFolder folder;
-        const RunResult run = RunAppgen(KeyScript(c.keys).enter().enter(20).then(LeaveFromMenu()), folder.fd());
+        const RunResult run =
+            RunAppgen(KeyScript(c.keys).enter().enter(20).then(LeaveFromMenu()), folder.fd());
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(folder.names(), std::vector<std::string>{c.name});
     }
@@ -141,9 +150,12 @@ void ExpectRefusedThenRetyped(const std::string& typed, const char* reason, Prep
     EXPECT_EQ(m.text.cursorColumn, 27);
 
     const KeyScript retyped = KeyScript(first).type("GOOD.APP").enter().enter(20);
-    const RunResult retried = RunAppgen(KeyScript(retyped).ext(kDown, 6).enter(), folder.fd(), kStart);
-    for (const int row : {22, 23, 24}) EXPECT_TRUE(RowIsBlank(*retried.machine, row, kStart)) << row;
-    const RunResult finished = RunAppgen(KeyScript(retyped).then(LeaveFromMenu()), folder.fd(), kStart);
+    const RunResult retried =
+        RunAppgen(KeyScript(retyped).ext(kDown, 6).enter(), folder.fd(), kStart);
+    for (const int row : {22, 23, 24})
+        EXPECT_TRUE(RowIsBlank(*retried.machine, row, kStart)) << row;
+    const RunResult finished =
+        RunAppgen(KeyScript(retyped).then(LeaveFromMenu()), folder.fd(), kStart);
     EXPECT_TRUE(finished.finished);
     EXPECT_EQ(ReadFile(folder.file("GOOD.APP")).size(), 814u);
 }
@@ -194,7 +206,8 @@ TEST(ProgramFlow, SymbolicLinkKeepsPointingAtTheForm) {
 
 TEST(ProgramFlow, GeneralPageShowsBaseScreenAndItsStrips) {
     TempFolder folder;
-    const RunResult run = RunAppgen(KeyScript{}.type("G").enter().type("Quill").enter().type("Jo"), folder.fd());
+    const RunResult run =
+        RunAppgen(KeyScript{}.type("G").enter().type("Quill").enter().type("Jo"), folder.fd());
     const pc::Machine& m = *run.machine;
     for (int row = 0; row < 22; ++row) {
         if (row == 6 || row == 7) continue; // rows being edited
@@ -212,7 +225,8 @@ TEST(ProgramFlow, WriteErrorIsReportedAndNothingTakesTheName) {
         TempFolder folder;
         { std::ofstream(folder.file("FULL.APP")) << "old"; }
         pc::InjectWriteFault(budget, ENOSPC);
-        const RunResult run = RunAppgen(NameAndGeneral("FULL.APP").then(LeaveFromMenu()), folder.fd());
+        const RunResult run =
+            RunAppgen(NameAndGeneral("FULL.APP").then(LeaveFromMenu()), folder.fd());
         pc::InjectWriteFault(-1, 0);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, 2);

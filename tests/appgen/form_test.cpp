@@ -8,14 +8,17 @@ namespace {
 
 using namespace appgen_test;
 
-std::string Bytes(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string Bytes(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
 
 constexpr const char* kHeader = "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4-\r\n"
                                 "Tavik Application Form\r\n"
                                 "Created by VEM v.30 Final\r\n"
                                 "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4-\r\n\r\n"
                                 "\xC4 General Questions \xC4\xC4\xC4\xC4\xC4\r\n";
-constexpr const char* kEnd = "\r\n\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4-\r\nEnd of Application\r\n";
+constexpr const char* kEnd =
+    "\r\n\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4-\r\nEnd of Application\r\n";
 
 TEST(FormFile, LeavingAtOnceGives814Bytes) {
     TempFolder folder;
@@ -28,7 +31,8 @@ TEST(FormFile, LeavingAtOnceGives814Bytes) {
     EXPECT_EQ(form.substr(814 - 35), kEnd);
     // all general lines confirmed with Enter alone: label then zero bytes
     EXPECT_EQ(form.substr(104, 33), std::string("Alias:     ") + std::string(20, '\0') + "\r\n");
-    EXPECT_EQ(form.substr(104 + 675 - 38, 38), std::string("     VGA:  ") + std::string(25, '\0') + "\r\n");
+    EXPECT_EQ(form.substr(104 + 675 - 38, 38),
+              std::string("     VGA:  ") + std::string(25, '\0') + "\r\n");
 }
 
 TEST(FormFile, EachSectionAddsItsFixedSize) {
@@ -49,8 +53,9 @@ TEST(FormFile, EachSectionAddsItsFixedSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         TempFolder folder;
-        const RunResult run = RunAppgen(
-            NameAndGeneral("A").then(PickAndSkipSection(c.item)).then(LeaveFromMenu()), folder.fd());
+        const RunResult run =
+            RunAppgen(NameAndGeneral("A").then(PickAndSkipSection(c.item)).then(LeaveFromMenu()),
+                      folder.fd());
         ASSERT_TRUE(run.finished);
         const std::string form = Bytes(ReadFile(folder.file("A")));
         ASSERT_EQ(form.size(), 814 + c.bytes);
@@ -70,7 +75,8 @@ TEST(FormFile, AllSixSectionsInTheOrderChosenGive2663Bytes) {
     const std::string form = Bytes(ReadFile(folder.file("ALL.APP")));
     ASSERT_EQ(form.size(), 2663u);
     std::size_t last = 0;
-    for (const char* name : {"Dist Site", "Musician", "Ansi", "Courier", "VGA Applicaiton", "Coder"}) {
+    for (const char* name :
+         {"Dist Site", "Musician", "Ansi", "Courier", "VGA Applicaiton", "Coder"}) {
         const std::size_t at = form.find(name);
         ASSERT_NE(at, std::string::npos) << name;
         EXPECT_GT(at, last) << name;
@@ -95,12 +101,13 @@ TEST(FormFile, WorkedExampleGeneralBlock) {
     };
     std::string expected = line("Alias:     ", "Quill", 20) + line("Real Name: ", "Jo Sample", 20) +
                            line("D.O.B.     ", "01/02/75", 8) + line("Phone #    ", "", 12) +
-                           line("Address:   ", "1 Elm Rd", 20) + line("City/St:   ", "Anytown ZZ", 20) +
-                           line("Zip Code:  ", "55555", 5) + line("Groups:    ", "none ", 20) +
-                           line("User Ref:  ", "", 20) + line("BBS Ref:   ", "", 20) +
-                           line("Def ANSI:  ", "colour text art", 25);
-    for (const char* label : {"     CRT:  ", "     S3M:  ", "     669:  ", "     OOP:  ", "    VCPI:  ",
-                              "    DPMI:  ", "     v86:  ", "     USR:  ", "     VGA:  "})
+                           line("Address:   ", "1 Elm Rd", 20) +
+                           line("City/St:   ", "Anytown ZZ", 20) + line("Zip Code:  ", "55555", 5) +
+                           line("Groups:    ", "none ", 20) + line("User Ref:  ", "", 20) +
+                           line("BBS Ref:   ", "", 20) + line("Def ANSI:  ", "colour text art", 25);
+    for (const char* label :
+         {"     CRT:  ", "     S3M:  ", "     669:  ", "     OOP:  ", "    VCPI:  ", "    DPMI:  ",
+          "     v86:  ", "     USR:  ", "     VGA:  "})
         expected += line(label, "", 25);
     ASSERT_EQ(expected.size(), 675u);
     EXPECT_EQ(form.substr(104, 675), expected);
@@ -119,7 +126,8 @@ TEST(FormFile, CoderModeXAndMusicNeverReachTheForm) {
     EXPECT_EQ(form.size(), 814u + 318u);
     EXPECT_EQ(form.find("MODEX"), std::string::npos);
     EXPECT_EQ(form.find("MUSIC"), std::string::npos);
-    EXPECT_NE(form.find(std::string("Make TSR's? tsr") + std::string(17, '\0') + "\r\n"), std::string::npos);
+    EXPECT_NE(form.find(std::string("Make TSR's? tsr") + std::string(17, '\0') + "\r\n"),
+              std::string::npos);
     EXPECT_NE(form.find(std::string("SuperVGA?   svga")), std::string::npos);
 }
 

@@ -44,7 +44,8 @@ TEST(MainMenu, BarMoves) {
         {"capital letters", KeyScript{}.type("PPMHK"), 1},
         {"lower case letters do nothing", KeyScript{}.type("pmhk"), 0},
         {"other keys do nothing", KeyScript{}.type("\x1b\t\x03").ext(71).ext(79), 0},
-        {"reselecting a done section", KeyScript{}.then(PickAndSkipSection(2)).ext(kDown, 2).enter(), 2},
+        {"reselecting a done section",
+         KeyScript{}.then(PickAndSkipSection(2)).ext(kDown, 2).enter(), 2},
         {"back on item 0 after a section", KeyScript{}.then(PickAndSkipSection(4)), 0},
     };
     for (const Case& c : cases) {

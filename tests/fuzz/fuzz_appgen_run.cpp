@@ -23,7 +23,8 @@ void Check(bool condition) {
 void CheckAnswers(const appgen::QuestionPage& page) {
     const std::uint8_t* cell = page.answers;
     for (const appgen::PageField& field : page.fields)
-        for (int i = 0; i < field.length; ++i, ++cell) Check(*cell == 0 || *cell == 32 || (*cell >= 30 && *cell <= 127));
+        for (int i = 0; i < field.length; ++i, ++cell)
+            Check(*cell == 0 || *cell == 32 || (*cell >= 30 && *cell <= 127));
 }
 
 KeyScript FromBytes(const std::uint8_t* data, std::size_t size) {
@@ -47,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 4096) return 0;
     TempFolder folder;
     const RunResult run = RunAppgen(FromBytes(data, size), folder.fd());
-    for (const appgen::QuestionPage* page : {&appgen::generalPage, &appgen::ansiPage, &appgen::vgaPage,
-                                             &appgen::musicianPage, &appgen::coderPage, &appgen::courierPage,
-                                             &appgen::distSitePage})
+    for (const appgen::QuestionPage* page :
+         {&appgen::generalPage, &appgen::ansiPage, &appgen::vgaPage, &appgen::musicianPage,
+          &appgen::coderPage, &appgen::courierPage, &appgen::distSitePage})
         CheckAnswers(*page);
     Check(appgen::formFileName[appgen::kFileNameLength] == 0);
     if (!run.finished) return 0;

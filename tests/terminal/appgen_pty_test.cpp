@@ -119,14 +119,21 @@ std::string Answer(int item, int field) {
 }
 
 TEST(AppgenPty, WholeRunThroughAllSixSectionsInAShuffledOrder) {
-    using appgen_test::KeyScript;
     using appgen_test::kDown;
+    using appgen_test::KeyScript;
     using appgen_test::kLeft;
     using appgen_test::kRight;
     // The name, a few general answers with edits, then every section with answers typed.
     KeyScript toMenu;
     toMenu.type("WHOLE.APP").enter().type("Quill").enter().type("Jo Sampel\b\ble").enter();
-    toMenu.type("01/02/75").enter().enter(7).type("colour text").ext(kLeft, 4).ext(kRight).type("X").enter();
+    toMenu.type("01/02/75")
+        .enter()
+        .enter(7)
+        .type("colour text")
+        .ext(kLeft, 4)
+        .ext(kRight)
+        .type("X")
+        .enter();
     toMenu.enter(9);
     // Each checkpoint is a prefix of the whole script: the terminal must show what the
     // headless run shows after the same keys.
@@ -156,7 +163,8 @@ TEST(AppgenPty, WholeRunThroughAllSixSectionsInAShuffledOrder) {
                       trueColour ? std::vector<std::string>{"COLORTERM=truecolor"}
                                  : std::vector<std::string>{},
                       folder.path());
-        ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, FileNamePage(), trueColour); }, kTimeout));
+        ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, FileNamePage(), trueColour); },
+                                      kTimeout));
         std::size_t sent = 0;
         for (const KeyScript& checkpoint : checkpoints) {
             const std::vector<Keystroke> more(checkpoint.keys.begin() + static_cast<long>(sent),
@@ -166,13 +174,15 @@ TEST(AppgenPty, WholeRunThroughAllSixSectionsInAShuffledOrder) {
             const TextScreen expected = HeadlessScreen(checkpoint);
             session.PumpUntil([&] { return Shows(session, expected, trueColour); }, kTimeout);
             EXPECT_EQ(test::CompareWithScreen(session.view, expected, trueColour), "")
-                << "after " << sent << " keys\n" << [&] {
+                << "after " << sent << " keys\n"
+                << [&] {
                        std::string rows;
                        for (int row = 0; row < 25; ++row) rows += session.view.RowText(row) + "\n";
                        return rows;
                    }();
         }
-        const std::vector<Keystroke> rest(keys.keys.begin() + static_cast<long>(sent), keys.keys.end());
+        const std::vector<Keystroke> rest(keys.keys.begin() + static_cast<long>(sent),
+                                          keys.keys.end());
         session.Send(test::TerminalBytes(rest));
         ASSERT_TRUE(session.WaitForExit(kTimeout));
         EXPECT_EQ(session.exitCode, 1);

@@ -27,8 +27,8 @@ struct NamedKey {
 };
 
 inline constexpr NamedKey kNamedKeys[] = {
-    {"{Enter}", {13, 28}}, {"{Bs}", {8, 14}},     {"{Up}", {0, 72}},
-    {"{Down}", {0, 80}},   {"{Left}", {0, 75}},   {"{Right}", {0, 77}},
+    {"{Enter}", {13, 28}}, {"{Bs}", {8, 14}},   {"{Up}", {0, 72}},
+    {"{Down}", {0, 80}},   {"{Left}", {0, 75}}, {"{Right}", {0, 77}},
 };
 
 bool AddKeys(pc::HeadlessHost& host, std::string_view keys) {
@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
     close(directory);
     std::filesystem::remove_all(folder);
     std::FILE* out = std::fopen(argv[2], "wb");
-    if (out == nullptr || std::fwrite(machine.text.cells.data(), 1, machine.text.cells.size(), out) !=
-                              machine.text.cells.size() ||
+    if (out == nullptr ||
+        std::fwrite(machine.text.cells.data(), 1, machine.text.cells.size(), out) !=
+            machine.text.cells.size() ||
         std::fclose(out) != 0) {
         std::fprintf(stderr, "screendump: cannot write %s\n", argv[2]);
         return 1;
