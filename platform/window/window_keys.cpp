@@ -127,8 +127,22 @@ WindowKey MapLetter(int letter, bool shift, bool control, bool alt, bool capsLoc
     return Press(static_cast<std::uint8_t>((upper ? 'A' : 'a') + letter), scanCode);
 }
 
+// The BIOS standard keyboard read knows Alt only with letters, the top-row digits, "-" and
+// "=" (scan codes 78h-83h) and Space; Alt with the other keys is an enhanced keystroke that
+// the intro's read never sees. In particular no key yields a held scan code of 27.
+constexpr std::uint8_t kFirstDigitRowScanCode = 0x02; // "1"
+constexpr std::uint8_t kLastDigitRowScanCode = 0x0D;  // "="
+constexpr std::uint8_t kAltDigitRowOffset = 0x76;     // Alt+1 is 78h
+
+WindowKey MapAltKey(const KeyRow& row) {
+    if (row.scanCode >= kFirstDigitRowScanCode && row.scanCode <= kLastDigitRowScanCode)
+        return Press(0, static_cast<std::uint8_t>(row.scanCode + kAltDigitRowOffset));
+    if (row.scanCode == kSpaceKey.scanCode) return Press(' ', kSpaceKey.scanCode);
+    return WindowKey{};
+}
+
 WindowKey MapCharacterKey(const KeyRow& row, bool shift, bool control, bool alt) {
-    if (alt) return Press(0, row.scanCode);
+    if (alt) return MapAltKey(row);
     if (control) return row.control == 0 ? WindowKey{} : Press(row.control, row.scanCode);
     const std::uint8_t character = shift ? row.shifted : row.plain;
     return Press(character, row.scanCode);

@@ -28,6 +28,15 @@ TEST(WindowKeys, KeysGiveTheBiosKeystrokes) {
          {'q', 0x10}},
         {"Ctrl-C", SDL_SCANCODE_C, KMOD_LCTRL, pc::KeyAction::Keystroke, {3, 0x2E}},
         {"Alt+x", SDL_SCANCODE_X, KMOD_LALT, pc::KeyAction::Keystroke, {0, 0x2D}},
+        {"Alt+1", SDL_SCANCODE_1, KMOD_LALT, pc::KeyAction::Keystroke, {0, 0x78}},
+        {"Alt+=", SDL_SCANCODE_EQUALS, KMOD_LALT, pc::KeyAction::Keystroke, {0, 0x83}},
+        {"Alt+Space", SDL_SCANCODE_SPACE, KMOD_LALT, pc::KeyAction::Keystroke, {' ', 0x39}},
+        {"Alt+] is no standard keystroke",
+         SDL_SCANCODE_RIGHTBRACKET,
+         KMOD_LALT,
+         pc::KeyAction::None,
+         {}},
+        {"Alt+Escape is none either", SDL_SCANCODE_ESCAPE, KMOD_LALT, pc::KeyAction::None, {}},
         {"Ctrl-Break", SDL_SCANCODE_PAUSE, KMOD_RCTRL, pc::KeyAction::Keystroke, {0, 0}},
         {"Pause alone", SDL_SCANCODE_PAUSE, KMOD_NONE, pc::KeyAction::None, {}},
         {"Ctrl+[ is Escape",
@@ -67,7 +76,11 @@ TEST(WindowKeys, OnlyTheEscapeKeyAndCtrlBracketTypeCode27) {
         for (std::uint16_t modifiers : {KMOD_NONE, KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT}) {
             const auto scancode = static_cast<SDL_Scancode>(code);
             const pc::WindowKey key = pc::MapWindowKey(scancode, modifiers);
-            if (key.action != pc::KeyAction::Keystroke || key.keystroke.character != 27) continue;
+            if (key.action != pc::KeyAction::Keystroke) continue;
+            // an extended keystroke's scan code is read as a code of its own
+            EXPECT_FALSE(key.keystroke.character == 0 && key.keystroke.scanCode == 27)
+                << SDL_GetScancodeName(scancode) << " " << modifiers;
+            if (key.keystroke.character != 27) continue;
             const bool escape = scancode == SDL_SCANCODE_ESCAPE && modifiers != KMOD_LALT;
             const bool bracket = scancode == SDL_SCANCODE_LEFTBRACKET && modifiers == KMOD_LCTRL;
             EXPECT_TRUE(escape || bracket) << SDL_GetScancodeName(scancode) << " " << modifiers;
