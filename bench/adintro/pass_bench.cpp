@@ -12,29 +12,32 @@
 
 namespace {
 
+// The intro just after start-up on the headless host, from a fixed clock.
+struct StartedIntro {
+    std::unique_ptr<pc::Machine> machine = std::make_unique<pc::Machine>();
+    pc::HeadlessHost host{AT_FDCWD};
+    StartedIntro() {
+        host.SetClock({12, 34, 56, 78});
+        pc::AttachMachine(*machine, host);
+        adintro::ResetIntroState();
+        adintro::StartUp();
+    }
+};
+
 void PassWork(benchmark::State& state) {
-    auto machine = std::make_unique<pc::Machine>();
-    pc::HeadlessHost host(AT_FDCWD);
-    host.SetClock({12, 34, 56, 78});
-    pc::AttachMachine(*machine, host);
-    adintro::ResetIntroState();
-    adintro::StartUp();
+    StartedIntro intro;
     for (auto _ : state) {
         for (int star = 1; star <= adintro::kStarCount; ++star) adintro::UpdateStar(star);
         adintro::ScrollStep();
         adintro::ScrollStep();
         adintro::WrapScrollPosition();
-        benchmark::DoNotOptimize(machine->vga.frameBuffer.data());
+        benchmark::DoNotOptimize(intro.machine->vga.frameBuffer.data());
     }
 }
 BENCHMARK(PassWork)->Unit(benchmark::kMicrosecond);
 
 void StarUpdates(benchmark::State& state) {
-    auto machine = std::make_unique<pc::Machine>();
-    pc::HeadlessHost host(AT_FDCWD);
-    pc::AttachMachine(*machine, host);
-    adintro::ResetIntroState();
-    adintro::StartUp();
+    StartedIntro intro;
     for (auto _ : state) {
         for (int star = 1; star <= adintro::kStarCount; ++star) adintro::UpdateStar(star);
     }
@@ -42,11 +45,7 @@ void StarUpdates(benchmark::State& state) {
 BENCHMARK(StarUpdates)->Unit(benchmark::kMicrosecond);
 
 void ScrollSteps(benchmark::State& state) {
-    auto machine = std::make_unique<pc::Machine>();
-    pc::HeadlessHost host(AT_FDCWD);
-    pc::AttachMachine(*machine, host);
-    adintro::ResetIntroState();
-    adintro::StartUp();
+    StartedIntro intro;
     for (auto _ : state) {
         adintro::ScrollStep();
         adintro::ScrollStep();

@@ -243,13 +243,7 @@ void SetPen(Encoder& encoder, std::uint8_t attribute, bool blankOnly) {
     FrameBytes& out = encoder.out;
     attribute &= kColourMask;
     if (!shown.penKnown) {
-        out.Append(escapes::kCsi);
-        out.AppendNumber(0);
-        out.AppendByte(';');
-        AppendForeground(out, ForegroundOf(attribute), mode);
-        out.AppendByte(';');
-        AppendBackground(out, BackgroundOf(attribute), mode);
-        out.AppendByte(escapes::kSgrFinal);
+        AppendAttributeColours(attribute, mode, out);
         shown.pen = attribute;
         shown.penKnown = true;
         return;

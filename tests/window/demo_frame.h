@@ -75,4 +75,14 @@ inline void DrawMotion(pc::Vga& vga, std::uint64_t step) {
     }
 }
 
+// The demo's first frame: palette, logo and the motion of step 0.
+inline pc::Vga FirstFrame() {
+    pc::Vga vga{};
+    vga.mode = pc::kModeGraphics;
+    FillPalette(vga);
+    DrawLogo(vga);
+    DrawMotion(vga, 0);
+    return vga;
+}
+
 } // namespace demo

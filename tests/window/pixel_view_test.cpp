@@ -12,15 +12,6 @@ namespace {
 
 constexpr std::uint32_t kUpperHalfBlock = 0x2580;
 
-pc::Vga DemoVga() {
-    pc::Vga vga{};
-    vga.mode = pc::kModeGraphics;
-    demo::FillPalette(vga);
-    demo::DrawLogo(vga);
-    demo::DrawMotion(vga, 0);
-    return vga;
-}
-
 std::uint32_t PixelColour(const pc::Vga& vga, int x, int y) {
     return pc::DacColour(vga,
                          vga.frameBuffer[static_cast<std::size_t>(y * pc::kGraphicsWidth + x)]);
@@ -58,7 +49,7 @@ TEST(PixelView, LayoutForEachTerminalSize) {
 }
 
 TEST(PixelView, FullSizeShowsEveryPixelAsHalfBlocks) {
-    const pc::Vga vga = DemoVga();
+    const pc::Vga vga = demo::FirstFrame();
     auto view = std::make_unique<pc::PixelView>();
     auto out = std::make_unique<pc::PixelFrameBuffer>();
     pc::ResizePixelView(*view, 320, 100);
@@ -81,7 +72,7 @@ TEST(PixelView, FullSizeShowsEveryPixelAsHalfBlocks) {
 }
 
 TEST(PixelView, OnlyChangedCellsAreSentAndTheScreenStaysRight) {
-    pc::Vga vga = DemoVga();
+    pc::Vga vga = demo::FirstFrame();
     auto view = std::make_unique<pc::PixelView>();
     auto out = std::make_unique<pc::PixelFrameBuffer>();
     pc::ResizePixelView(*view, 320, 100);
@@ -139,7 +130,7 @@ TEST(PixelView, ScaledViewKeepsSinglePixelStars) {
 }
 
 TEST(PixelView, ResizeRepaintsFromAClearScreen) {
-    const pc::Vga vga = DemoVga();
+    const pc::Vga vga = demo::FirstFrame();
     auto view = std::make_unique<pc::PixelView>();
     auto out = std::make_unique<pc::PixelFrameBuffer>();
     pc::ResizePixelView(*view, 320, 100);

@@ -21,15 +21,6 @@ struct Canvas {
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-pc::Vga DemoVga() {
-    pc::Vga vga{};
-    vga.mode = pc::kModeGraphics;
-    demo::FillPalette(vga);
-    demo::DrawLogo(vga);
-    demo::DrawMotion(vga, 0);
-    return vga;
-}
-
 std::uint32_t Expected(const pc::Vga& vga, int x, int y) {
     return pc::DacPixel(
         pc::PixelLayout{},
@@ -80,7 +71,7 @@ TEST(WindowFrame, SamplesCopyExactlyAtWholeFactorsAndBlendBetween) {
 }
 
 TEST(WindowFrame, WholeSizeRowsShowTheFramePixelsAndTheLetterboxIsBlack) {
-    const pc::Vga vga = DemoVga();
+    const pc::Vga vga = demo::FirstFrame();
     Canvas canvas(800, 480);
     pc::WindowFrame frame;
     pc::ResizeWindowFrame(frame, canvas.width, canvas.height, pc::PixelLayout{});
@@ -108,7 +99,7 @@ TEST(WindowFrame, WholeSizeRowsShowTheFramePixelsAndTheLetterboxIsBlack) {
 }
 
 TEST(WindowFrame, OnlyChangedRowsAreRedrawn) {
-    pc::Vga vga = DemoVga();
+    pc::Vga vga = demo::FirstFrame();
     Canvas canvas(640, 480);
     pc::WindowFrame frame;
     pc::ResizeWindowFrame(frame, canvas.width, canvas.height, pc::PixelLayout{});
@@ -150,7 +141,7 @@ TEST(WindowFrame, OnlyChangedRowsAreRedrawn) {
 }
 
 TEST(WindowFrame, ManyScatteredRowsStayWithinTheRectLimit) {
-    pc::Vga vga = DemoVga();
+    pc::Vga vga = demo::FirstFrame();
     Canvas canvas(640, 480);
     pc::WindowFrame frame;
     pc::ResizeWindowFrame(frame, canvas.width, canvas.height, pc::PixelLayout{});
@@ -172,7 +163,7 @@ TEST(WindowFrame, ManyScatteredRowsStayWithinTheRectLimit) {
 }
 
 TEST(WindowFrame, TextModeShowsABlackView) {
-    pc::Vga vga = DemoVga();
+    pc::Vga vga = demo::FirstFrame();
     Canvas canvas(640, 480);
     pc::WindowFrame frame;
     pc::ResizeWindowFrame(frame, canvas.width, canvas.height, pc::PixelLayout{});
