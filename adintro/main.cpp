@@ -20,15 +20,15 @@
 
 #include "adintro/intro.h"
 #include "adintro/still_png.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 
 #if defined(TAVIK_HAVE_WINDOW)
 #include "platform/window/window_host.h"
 #endif
-#if defined(TAVIK_HAVE_GRAPHICS_TERMINAL)
-#include "platform/graphics_terminal/graphics_terminal_host.h"
+#if defined(TAVIK_HAVE_PIXEL_TERMINAL)
+#include "platform/pixel_terminal/pixel_terminal_host.h"
 #endif
 
 #ifndef ADINTRO_VERSION
@@ -177,8 +177,8 @@ std::unique_ptr<pc::Host> OpenWindow(std::string& error) {
 }
 
 std::unique_ptr<pc::Host> OpenTerminal(std::string& error) {
-#if defined(TAVIK_HAVE_GRAPHICS_TERMINAL)
-    return pc::OpenGraphicsTerminalHost(error);
+#if defined(TAVIK_HAVE_PIXEL_TERMINAL)
+    return pc::OpenPixelTerminalHost(error);
 #else
     error = "this adintro was built without the terminal host";
     return nullptr;

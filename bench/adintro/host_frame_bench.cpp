@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host_frames.h"
-#include "platform/graphics_terminal/pixel_view.h"
+#include "platform/pixel_terminal/pixel_view.h"
 #ifdef TAVIK_HAVE_WINDOW
 #include "platform/window/window_frame.h"
 #endif

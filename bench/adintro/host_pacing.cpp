@@ -13,7 +13,7 @@
 
 #include "adintro/intro.h"
 #include "platform/host.h"
-#include "platform/retrace_clock.h"
+#include "platform/kit/retrace_clock.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #   host_window_cpu.sh CPU use of the intro in a 640x480 window under Xvfb (10 s default):
 #                      bench/adintro/host_window_cpu.sh $<TARGET_FILE:adintro>
 find_package(benchmark REQUIRED)
-if(TARGET adintro_logic AND TARGET tavik_graphics_terminal)
+if(TARGET adintro_logic AND TARGET tavik_pixel_terminal)
   add_executable(host_frame_bench ${CMAKE_CURRENT_LIST_DIR}/host_frame_bench.cpp)
   target_include_directories(host_frame_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(host_frame_bench PRIVATE
-    adintro_logic tavik_graphics_terminal benchmark::benchmark)
+    adintro_logic tavik_headless tavik_pixel_terminal benchmark::benchmark)
   if(TARGET tavik_window)
     target_link_libraries(host_frame_bench PRIVATE tavik_window)
   endif()
 
   add_executable(host_pacing ${CMAKE_CURRENT_LIST_DIR}/host_pacing.cpp)
-  target_link_libraries(host_pacing PRIVATE adintro_logic tavik_host_common)
+  target_link_libraries(host_pacing PRIVATE adintro_logic tavik_kit)
 endif()

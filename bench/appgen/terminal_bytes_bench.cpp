@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/screen_encoder.h"
+#include "platform/kit/screen_encoder.h"
 
 #if TAVIK_BENCH_REAL_SCREENS
-#include "appgen_run.h"
+#include "tests/appgen/appgen_run.h"
 #endif
 
 namespace {

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <fcntl.h>
 
-#include "tty.h"
+#include "platform/kit/tty.h"
 
 namespace pc {
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "key_decoder.h"
+#include "platform/kit/key_decoder.h"
 #include "platform/host.h"
-#include "screen_encoder.h"
+#include "platform/kit/screen_encoder.h"
 
 namespace pc {
 

@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "exit_credit.h"
-#include "platform/retrace_clock.h"
+#include "platform/kit/exit_credit.h"
+#include "platform/kit/retrace_clock.h"
 #include "window_frame.h"
 #include "window_keys.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "adintro/intro.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "platform/pc.h"
 #include "platform/vga_bios.h"
 

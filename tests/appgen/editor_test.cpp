@@ -5,7 +5,7 @@
 
 #include "appgen/field_editor.h"
 #include "appgen_run.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 #include "platform/text_console.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "appgen/form_file.h"
 #include "appgen/program_flow.h"
 #include "platform/dos_files.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 
 namespace {
 

@@ -1,0 +1,67 @@
+// The 320x200 frame as terminal cells: each cell is an upper half block (U+2580) whose
+// foreground is the upper pixel and background the lower one, so a cell holds two pixel
+// rows and the whole frame needs 320x100 cells.
+//
+// A smaller terminal gets a scaled view: each view pixel stands for a block of frame pixels
+// and shows the brightest of them (luminance of its DAC colour), so that single-pixel stars
+// stay visible. The view keeps the frame's proportions and is centred.
+//
+// Data flow per present: DAC -> 24-bit colours and luminances; frame -> view cells; cells that
+// differ from the last shown ones -> cursor moves, SGR colour changes and glyphs in one
+// buffer. Sizes are fixed; nothing is allocated.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/pc.h"
+#include "platform/kit/byte_buffer.h"
+
+namespace pc {
+
+inline constexpr int kFullViewColumns = kGraphicsWidth;
+inline constexpr int kFullViewRows = kGraphicsHeight / 2;
+inline constexpr int kSmallestColumns = 80; // below this, or kSmallestRows, a notice instead
+inline constexpr int kSmallestRows = 25;
+inline constexpr std::size_t kPixelFrameBytes = 2u * 1024u * 1024u; // a full repaint fits
+
+// Colours are 0xRRGGBB.
+struct HalfBlockCell {
+    std::uint32_t top = 0;
+    std::uint32_t bottom = 0;
+    friend bool operator==(const HalfBlockCell&, const HalfBlockCell&) = default;
+};
+
+using PixelFrameBuffer = ByteBuffer<kPixelFrameBytes>;
+
+struct PixelView {
+    int terminalColumns = 0;
+    int terminalRows = 0;
+    int viewColumns = 0;   // cells
+    int viewRows = 0;      // cells
+    int viewPixelRows = 0; // 2 * viewRows, or one less when the last cell has no lower pixel
+    int originColumn = 0;  // 0-based top-left cell of the view
+    int originRow = 0;
+    std::array<std::uint16_t, kFullViewColumns + 1> columnEdges{}; // frame x where column i starts
+    std::array<std::uint16_t, kGraphicsHeight + 1> rowEdges{}; // frame y where pixel row j starts
+    std::array<HalfBlockCell, kFullViewColumns * kFullViewRows> cells{}; // being built
+    std::array<HalfBlockCell, kFullViewColumns * kFullViewRows> shown{}; // on the terminal
+    bool repaint = true; // the terminal's content is unknown: clear and send every cell
+};
+
+bool PixelViewFits(int terminalColumns, int terminalRows);
+
+// Lays the view out for a terminal size; the next encode repaints everything.
+void ResizePixelView(PixelView& view, int terminalColumns, int terminalRows);
+
+// Builds view.cells from the frame and palette.
+void BuildPixelCells(PixelView& view, const Vga& vga);
+
+// Appends to out what turns the shown cells into view.cells and makes them the shown ones.
+// Returns the number of cells sent.
+int EncodePixelCells(PixelView& view, PixelFrameBuffer& out);
+
+// 24-bit colour of a 6-bit DAC entry.
+std::uint32_t DacColour(const Vga& vga, int entry);
+
+} // namespace pc

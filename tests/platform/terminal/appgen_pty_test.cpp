@@ -1,0 +1,196 @@
+// The application generator itself on a pseudo-terminal: the file-name page as the terminal
+// shows it (cells and colours, both colour modes) against the headless run, and the
+// terminal handed back after a finished run and after SIGTERM / SIGHUP mid-run.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/appgen/appgen_run.h"
+#include "tests/support/pty_harness.h"
+
+namespace pc {
+namespace {
+
+using test::PtySession;
+
+constexpr int kTimeout = 10'000;
+const std::string kAppgen = TAVIK_APPGEN;
+
+#define START_OR_SKIP(session, ...)                                                                \
+    do {                                                                                           \
+        const auto started = (session).Run(__VA_ARGS__);                                           \
+        if (started == PtySession::Start::NoPty) GTEST_SKIP() << "no pseudo-terminal here";        \
+        ASSERT_EQ(started, PtySession::Start::Running) << "cannot run " << kAppgen;                \
+    } while (0)
+
+// The page the headless host holds when the generator first waits for a key.
+const TextScreen& FileNamePage() {
+    static const TextScreen page = [] {
+        appgen_test::TempFolder folder;
+        const appgen_test::RunResult run = appgen_test::RunAppgen({}, folder.fd());
+        return run.machine->text;
+    }();
+    return page;
+}
+
+void ExpectHandedBack(const PtySession& session) {
+    EXPECT_TRUE(test::SameModes(session.Modes(), session.StartModes()));
+    EXPECT_FALSE(session.view.altScreen);
+    EXPECT_TRUE(session.view.cursorVisible);
+    EXPECT_EQ(session.view.cursorShape, 1);
+    EXPECT_TRUE(session.view.cursorBlink);
+}
+
+bool Shows(const PtySession& session, const TextScreen& screen, bool trueColour) {
+    return test::CompareWithScreen(session.view, screen, trueColour).empty();
+}
+
+TEST(AppgenPty, FileNamePageCellsAndColours) {
+    for (const bool trueColour : {false, true}) {
+        appgen_test::TempFolder folder;
+        PtySession session(80, 25);
+        START_OR_SKIP(session, kAppgen, {},
+                      trueColour ? std::vector<std::string>{"COLORTERM=truecolor"}
+                                 : std::vector<std::string>{},
+                      folder.path());
+        const TextScreen& page = FileNamePage();
+        session.PumpUntil([&] { return Shows(session, page, trueColour); }, kTimeout);
+        EXPECT_EQ(test::CompareWithScreen(session.view, page, trueColour), "");
+        if (page.cursorShape == CursorShape::Normal) {
+            EXPECT_EQ(session.view.CursorColumn() + 1, page.cursorColumn);
+            EXPECT_EQ(session.view.CursorRow() + 1, page.cursorRow);
+        }
+    }
+}
+
+TEST(AppgenPty, FinishedRunHandsTheTerminalBack) {
+    appgen_test::TempFolder folder;
+    PtySession session(80, 25);
+    START_OR_SKIP(session, kAppgen, {}, {}, folder.path());
+    ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, FileNamePage(), false); }, kTimeout));
+    appgen_test::KeyScript script = appgen_test::NameAndGeneral("RUN.APP");
+    script.then(appgen_test::LeaveFromMenu());
+    session.Send(test::TerminalBytes(script.keys));
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exitCode, 1);
+    ExpectHandedBack(session);
+    EXPECT_NE(session.view.RowText(0).find("Tavik Application Generator v.30"), std::string::npos)
+        << session.view.RowText(0);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"RUN.APP"});
+}
+
+TEST(AppgenPty, KilledMidRunHandsTheTerminalBackAndKeepsTheOldFile) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        appgen_test::TempFolder folder;
+        { std::ofstream(folder.file("HALF.APP")) << "the form sent last week"; }
+        PtySession session(80, 25);
+        START_OR_SKIP(session, kAppgen, {}, {}, folder.path());
+        ASSERT_TRUE(
+            session.PumpUntil([&] { return Shows(session, FileNamePage(), false); }, kTimeout));
+        appgen_test::KeyScript script;
+        script.type("HALF.APP").enter().type("handle");
+        session.Send(test::TerminalBytes(script.keys));
+        session.Settle(300);
+        ASSERT_EQ(folder.names().size(), 2u) << "the form's temporary file should exist by now";
+        session.Signal(signal);
+        ASSERT_TRUE(session.WaitForExit(kTimeout)) << signal;
+        EXPECT_EQ(session.exitCode, 128 + signal);
+        ExpectHandedBack(session);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"HALF.APP"}) << signal;
+        const auto old = appgen_test::ReadFile(folder.file("HALF.APP"));
+        EXPECT_EQ(std::string(old.begin(), old.end()), "the form sent last week");
+    }
+}
+
+// The headless machine after these keys, for comparing what the terminal shows.
+pc::TextScreen HeadlessScreen(const appgen_test::KeyScript& keys) {
+    appgen_test::TempFolder folder;
+    return appgen_test::RunAppgen(keys, folder.fd()).machine->text;
+}
+
+// "s<item>f<field>": an answer that says where it was typed.
+std::string Answer(int item, int field) {
+    char text[16];
+    std::snprintf(text, sizeof text, "s%df%d", item, field);
+    return text;
+}
+
+TEST(AppgenPty, WholeRunThroughAllSixSectionsInAShuffledOrder) {
+    using appgen_test::kDown;
+    using appgen_test::KeyScript;
+    using appgen_test::kLeft;
+    using appgen_test::kRight;
+    // The name, a few general answers with edits, then every section with answers typed.
+    KeyScript toMenu;
+    toMenu.type("WHOLE.APP").enter().type("Quill").enter().type("Jo Sampel\b\ble").enter();
+    toMenu.type("01/02/75")
+        .enter()
+        .enter(7)
+        .type("colour text")
+        .ext(kLeft, 4)
+        .ext(kRight)
+        .type("X")
+        .enter();
+    toMenu.enter(9);
+    // Each checkpoint is a prefix of the whole script: the terminal must show what the
+    // headless run shows after the same keys.
+    KeyScript keys = toMenu;
+    std::vector<KeyScript> checkpoints = {toMenu};
+    for (const int item : {3, 0, 5, 2, 4, 1}) {
+        keys.ext(kDown, item).enter().type(Answer(item, 0));
+        checkpoints.push_back(keys);
+        keys.enter();
+        for (int field = 1; field < appgen_test::SectionFieldCount(item); ++field)
+            keys.type(Answer(item, field)).enter();
+    }
+    keys.ext(kDown, 3);
+    checkpoints.push_back(keys);
+    keys.ext(kDown, 3).enter().type("x");
+    appgen_test::TempFolder headlessFolder;
+    const appgen_test::RunResult headless = appgen_test::RunAppgen(keys, headlessFolder.fd());
+    ASSERT_TRUE(headless.finished);
+    const auto expectedForm = appgen_test::ReadFile(headlessFolder.file("WHOLE.APP"));
+    ASSERT_EQ(expectedForm.size(), 2663u);
+
+    for (const bool trueColour : {false, true}) {
+        SCOPED_TRACE(trueColour ? "24-bit" : "16 colours");
+        appgen_test::TempFolder folder;
+        PtySession session(100, 30);
+        START_OR_SKIP(session, kAppgen, {},
+                      trueColour ? std::vector<std::string>{"COLORTERM=truecolor"}
+                                 : std::vector<std::string>{},
+                      folder.path());
+        ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, FileNamePage(), trueColour); },
+                                      kTimeout));
+        std::size_t sent = 0;
+        for (const KeyScript& checkpoint : checkpoints) {
+            const std::vector<Keystroke> more(checkpoint.keys.begin() + static_cast<long>(sent),
+                                              checkpoint.keys.end());
+            session.Send(test::TerminalBytes(more));
+            sent = checkpoint.keys.size();
+            const TextScreen expected = HeadlessScreen(checkpoint);
+            session.PumpUntil([&] { return Shows(session, expected, trueColour); }, kTimeout);
+            EXPECT_EQ(test::CompareWithScreen(session.view, expected, trueColour), "")
+                << "after " << sent << " keys\n"
+                << [&] {
+                       std::string rows;
+                       for (int row = 0; row < 25; ++row) rows += session.view.RowText(row) + "\n";
+                       return rows;
+                   }();
+        }
+        const std::vector<Keystroke> rest(keys.keys.begin() + static_cast<long>(sent),
+                                          keys.keys.end());
+        session.Send(test::TerminalBytes(rest));
+        ASSERT_TRUE(session.WaitForExit(kTimeout));
+        EXPECT_EQ(session.exitCode, 1);
+        ExpectHandedBack(session);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"WHOLE.APP"});
+        EXPECT_EQ(appgen_test::ReadFile(folder.file("WHOLE.APP")), expectedForm);
+    }
+}
+
+} // namespace
+} // namespace pc

@@ -1,0 +1,272 @@
+// Real binaries on a pseudo-terminal, read back by libvterm: what reaches the screen, how keys
+// arrive, and that the terminal is handed back exactly on every way out.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "demo_page.h"
+#include "platform/headless/headless_host.h"
+#include "tests/support/pty_harness.h"
+
+namespace pc {
+namespace {
+
+using test::PtySession;
+
+constexpr int kTimeout = 10'000;
+const std::string kDemo = TAVIK_TERMINAL_DEMO;
+
+// The demo page as the headless host draws it after these keys were typed into the field:
+// what the terminal must show.
+TextScreen ExpectedPage(std::string_view typed = {}) {
+    static Machine machine;
+    static HeadlessHost host(AT_FDCWD);
+    machine = Machine{};
+    AttachMachine(machine, host);
+    demo::DrawPage();
+    for (const char key : typed) {
+        WriteText({&key, 1});
+        demo::ShowKey(static_cast<std::uint8_t>(key), 0);
+    }
+    return machine.text;
+}
+
+#define START_OR_SKIP(session, ...)                                                                \
+    do {                                                                                           \
+        const auto started = (session).Run(__VA_ARGS__);                                           \
+        if (started == PtySession::Start::NoPty) GTEST_SKIP() << "no pseudo-terminal here";        \
+        ASSERT_EQ(started, PtySession::Start::Running) << "cannot run the program";                \
+    } while (0)
+
+bool PageShown(const PtySession& session) {
+    return session.view.RowText(0).find("Terminal host demo") != std::string::npos &&
+           session.view.RowText(demo::kFieldRow - 1).find("Name:") != std::string::npos;
+}
+
+void ExpectHandedBack(const PtySession& session) {
+    EXPECT_TRUE(test::SameModes(session.Modes(), session.StartModes()));
+    EXPECT_FALSE(session.view.altScreen);
+    EXPECT_TRUE(session.view.cursorVisible);
+    EXPECT_EQ(session.view.cursorShape, 1); // DECSCUSR 0: the terminal's default again
+    EXPECT_TRUE(session.view.cursorBlink);
+}
+
+TEST(TerminalPty, ShowsCellsAndColoursInBothModes) {
+    for (const bool trueColour : {false, true}) {
+        PtySession session(80, 25);
+        START_OR_SKIP(session, kDemo, {},
+                      trueColour ? std::vector<std::string>{"COLORTERM=truecolor"}
+                                 : std::vector<std::string>{});
+        ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
+        session.Settle();
+        EXPECT_TRUE(session.view.altScreen);
+        EXPECT_EQ(test::CompareWithScreen(session.view, ExpectedPage(), trueColour), "");
+        EXPECT_EQ(session.view.cursorShape, 2); // underline
+        EXPECT_EQ(session.view.CursorColumn() + 1, demo::kFieldColumn);
+        EXPECT_EQ(session.view.CursorRow() + 1, demo::kFieldRow);
+    }
+}
+
+// The key row shows what ReadKeyCode gave: a character, or 0 and the scan code.
+struct KeyCase {
+    std::string_view bytes;
+    std::string_view shown;
+};
+
+TEST(TerminalPty, KeysArriveAsPcKeystrokes) {
+    PtySession session(80, 25);
+    START_OR_SKIP(session, kDemo, {});
+    ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
+    const KeyCase cases[] = {
+        {"a", "Key:  97   0"},
+        {"\x03", "Key:   3   0"},
+        {"\x1b[A", "Key:   0  72"},
+        {"\x1bOB", "Key:   0  80"},
+        {"\x1b[3~", "Key:   0  83"},
+        {"\x1b[24~", "Key:   0 134"},
+        {"\x1b"
+         "d",
+         "Key:   0  32"},
+        {"\xc3\xa9", "Key: 130   0"},
+        {"\x7f", "Key:   8   0"},
+        {"\r", "Key:  13   0"},
+    };
+    for (const KeyCase& key : cases) {
+        session.Send(key.bytes);
+        EXPECT_TRUE(session.WaitForText(demo::kKeyRow - 1, key.shown, kTimeout))
+            << key.shown << " / shown: " << session.view.RowText(demo::kKeyRow - 1);
+    }
+    // Ctrl-C ended nothing: typing still reaches the field.
+    session.Send("xyz");
+    EXPECT_TRUE(session.WaitForText(demo::kFieldRow - 1, "Name:  xyz", kTimeout));
+    EXPECT_FALSE(session.exited);
+}
+
+TEST(TerminalPty, EndRestoresAndPrintsTheBanner) {
+    PtySession session(80, 25);
+    START_OR_SKIP(session, kDemo, {});
+    ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
+    session.Send("\x1b"); // a lone Escape ends the demo
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exitCode, 1);
+    ExpectHandedBack(session);
+    EXPECT_EQ(session.view.RowText(0), "Terminal demo ended.");
+    EXPECT_EQ(session.view.RowText(1), "Second banner line");
+    const test::ViewCell first = session.view.Cell(0, 0);
+    EXPECT_EQ(first.foreground.index, 11);                     // yellow (DOS 14) as bright ANSI 3
+    EXPECT_TRUE(session.view.Cell(0, 2).background.isDefault); // colour reset after
+}
+
+TEST(TerminalPty, KillSignalsRestoreAndExit) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        PtySession session(80, 25);
+        START_OR_SKIP(session, kDemo, {});
+        ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
+        session.Signal(signal);
+        ASSERT_TRUE(session.WaitForExit(kTimeout)) << signal;
+        EXPECT_EQ(session.exitCode, 128 + signal);
+        ExpectHandedBack(session);
+    }
+}
+
+TEST(TerminalPty, CrashSignalsRestoreAndReraise) {
+    for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+        PtySession session(80, 25);
+        START_OR_SKIP(session, kDemo, {});
+        ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
+        session.Signal(signal);
+        ASSERT_TRUE(session.WaitForExit(kTimeout)) << signal;
+        EXPECT_EQ(session.termSignal, signal);
+        ExpectHandedBack(session);
+    }
+}
+
+TEST(TerminalPty, StopAndContinue) {
+    PtySession session(80, 25);
+    START_OR_SKIP(session, kDemo, {});
+    ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
+    session.Send("ab");
+    ASSERT_TRUE(session.WaitForText(demo::kFieldRow - 1, "Name:  ab", kTimeout));
+    session.Signal(SIGTSTP);
+    ASSERT_TRUE(session.WaitForStop(kTimeout));
+    ExpectHandedBack(session);
+    session.Signal(SIGCONT);
+    ASSERT_TRUE(
+        session.PumpUntil([&] { return session.view.altScreen && PageShown(session); }, kTimeout));
+    session.Settle();
+    EXPECT_TRUE(session.view.RowText(demo::kFieldRow - 1).find("Name:  ab") != std::string::npos);
+    EXPECT_FALSE(test::SameModes(session.Modes(), session.StartModes())); // raw again
+    session.Send("c\x1b");
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exitCode, 1);
+    ExpectHandedBack(session);
+}
+
+// SIGSTOP cannot be caught: a shell puts its own modes back meanwhile. On SIGCONT the host
+// takes raw mode again and repaints the whole screen.
+TEST(TerminalPty, ContinueAfterUncatchableStop) {
+    PtySession session(80, 25);
+    START_OR_SKIP(session, kDemo, {});
+    ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
+    session.Settle();
+    session.Signal(SIGSTOP);
+    ASSERT_TRUE(session.WaitForStop(kTimeout));
+    session.SetModes(session.StartModes());
+    session.view.Feed("\x1b[2J"); // what the terminal showed is gone
+    session.Signal(SIGCONT);
+    ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
+    session.Settle();
+    EXPECT_EQ(test::CompareWithScreen(session.view, ExpectedPage(), false), "");
+    EXPECT_FALSE(test::SameModes(session.Modes(), session.StartModes()));
+    session.Send("q");
+    EXPECT_TRUE(session.WaitForText(demo::kFieldRow - 1, "Name:  q", kTimeout));
+}
+
+TEST(TerminalPty, SmallTerminalWaitsAndKeepsKeys) {
+    PtySession session(60, 20);
+    START_OR_SKIP(session, kDemo, {});
+    ASSERT_TRUE(session.PumpUntil(
+        [&] {
+            for (int row = 0; row < 20; ++row) {
+                if (session.view.RowText(row).find("needs 80 x 25") != std::string::npos)
+                    return true;
+            }
+            return false;
+        },
+        kTimeout));
+    session.Send("hi");
+    session.Settle();
+    session.Resize(100, 30);
+    ASSERT_TRUE(session.WaitForText(demo::kFieldRow - 1, "Name:  hi", kTimeout));
+    session.Settle();
+    EXPECT_EQ(test::CompareWithScreen(session.view, ExpectedPage("hi"), false), "");
+    // Mid-run: too small, then large enough again; a full, correct redraw.
+    session.Resize(70, 25);
+    ASSERT_TRUE(session.PumpUntil(
+        [&] {
+            for (int row = 0; row < 25; ++row) {
+                if (session.view.RowText(row).find("needs 80 x 25") != std::string::npos)
+                    return true;
+            }
+            return false;
+        },
+        kTimeout));
+    session.Send("!");
+    session.Resize(80, 25);
+    ASSERT_TRUE(session.WaitForText(demo::kFieldRow - 1, "Name:  hi!", kTimeout));
+    EXPECT_TRUE(session.WaitForText(demo::kKeyRow - 1, "Key:  33   0", kTimeout));
+    EXPECT_TRUE(session.WaitForText(0, "Terminal host demo", kTimeout));
+}
+
+// CPU time (user + system) of a process so far, in clock ticks, from /proc.
+long CpuTicks(pid_t pid) {
+    FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (file == nullptr) return -1;
+    char text[1024] = {};
+    const std::size_t size = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    const char* field = std::strrchr(text, ')'); // the name may hold spaces
+    if (size == 0 || field == nullptr) return -1;
+    long user = 0;
+    long system = 0;
+    // Fields after the name: state, then 10 numbers, then utime and stime.
+    if (std::sscanf(field + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &user,
+                    &system) != 2) {
+        return -1;
+    }
+    return user + system;
+}
+
+// Waiting for a key sleeps in poll(): an idle second costs next to no CPU.
+TEST(TerminalPty, IdleWaitBurnsNoCpu) {
+    PtySession session(80, 25);
+    START_OR_SKIP(session, kDemo, {});
+    ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
+    session.Settle();
+    const long before = CpuTicks(session.ProgramPid());
+    ASSERT_GE(before, 0) << "cannot read /proc";
+    usleep(1'000'000);
+    const long after = CpuTicks(session.ProgramPid());
+    EXPECT_LE(after - before, 2) << "ticks of " << sysconf(_SC_CLK_TCK) << " per second";
+}
+
+TEST(TerminalPty, RefusesWhenNotATerminal) {
+    const std::string command = kDemo + " </dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256] = {};
+    const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(got);
+    EXPECT_STREQ(line, "terminal_demo: standard input is not a terminal\n");
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+} // namespace
+} // namespace pc
