@@ -157,7 +157,7 @@ Options ParseArguments(int argc, char** argv) {
 int TakeStill(const Options& options) {
     pc::HeadlessHost host(AT_FDCWD);
     host.SetClock(options.clockGiven ? options.clock : LocalClock());
-    pc::AttachMachine(machine, host);
+    pc::MachineBinding binding(machine, host);
     adintro::RunIntroPasses(options.passes);
     std::string error;
     if (!adintro::WriteStillPng(machine, options.screenshotPath, error)) {
@@ -219,6 +219,6 @@ int main(int argc, char** argv) {
     if (options.mode == Mode::Screenshot) return TakeStill(options);
     std::unique_ptr<pc::Host> host = OpenHost(options.mode);
     if (host == nullptr) return kExitUsage;
-    pc::AttachMachine(machine, *host);
+    pc::MachineBinding binding(machine, *host);
     adintro::RunIntro();
 }

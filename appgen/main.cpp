@@ -56,6 +56,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "appgen: %s\n", error.c_str());
         return kExitUsage;
     }
-    pc::AttachMachine(machine, host);
+    pc::MachineBinding binding(machine, host);
     appgen::runApplicationGenerator();
 }

@@ -20,16 +20,13 @@ namespace pc {
 
 namespace {
 
-inline constexpr int kMaxOpenFiles = 4;
 inline constexpr char kLineFeed = 10;
 inline constexpr char kCarriageReturn = 13;
 
-TextFile openFiles[kMaxOpenFiles];
-long faultBudget = -1; // bytes that may still reach the disk before the injected fault
-int faultError = 0;
-
 // Writes all bytes, honouring an injected fault; returns 0 or the errno that stopped it.
 int WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count) {
+    long& faultBudget = CurrentMachine().files.faultBudget;
+    const int faultError = CurrentMachine().files.faultError;
     while (count > 0) {
         std::size_t chunk = count;
         if (faultBudget >= 0) {
@@ -111,7 +108,7 @@ TextFile* CreateTextFile(const char* name, int& error) {
         return nullptr;
     }
     TextFile* file = nullptr;
-    for (TextFile& slot : openFiles)
+    for (TextFile& slot : CurrentMachine().files.open)
         if (!slot.open && file == nullptr) file = &slot;
     if (file == nullptr) {
         error = EMFILE;
@@ -200,7 +197,9 @@ const char* FileErrorText(int error) {
 }
 
 void AbandonOpenFiles() {
-    for (TextFile& file : openFiles) {
+    Machine* machine = BoundMachine();
+    if (machine == nullptr) return;
+    for (TextFile& file : machine->files.open) {
         if (!file.open) continue;
         (void)unlinkat(file.directory, file.tempName, 0);
         (void)close(file.descriptor);
@@ -208,9 +207,5 @@ void AbandonOpenFiles() {
     }
 }
 
-void InjectWriteFault(long bytesBeforeFault, int error) {
-    faultBudget = bytesBeforeFault;
-    faultError = error;
-}
 
 } // namespace pc

@@ -10,21 +10,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc.h"
+
 namespace pc {
 
-inline constexpr int kMaxFileNameBytes = 255;
-inline constexpr int kFileBufferBytes = 4096;
-
-struct TextFile {
-    bool open = false;
-    int descriptor = -1;
-    int directory = -1;
-    int error = 0; // first errno seen, 0 while all is well
-    char targetName[kMaxFileNameBytes + 1] = {};
-    char tempName[kMaxFileNameBytes + 16] = {};
-    std::uint8_t buffer[kFileBufferBytes] = {};
-    std::size_t used = 0;
-};
 
 // Reasons of our own besides errno values.
 inline constexpr int kFileErrorEmptyName = -1;
@@ -41,11 +30,10 @@ int CloseFile(TextFile* file);
 // A short, plain-English reason for an error from CreateTextFile or CloseFile.
 const char* FileErrorText(int error);
 
-// Removes the temporary files of every open TextFile and closes them. Async-signal-safe: the
-// terminal host calls it when the run is killed.
+// Removes the temporary files of every open TextFile of the bound machine (if any) and closes
+// them. Async-signal-safe: the hosts call it when the run is killed.
 void AbandonOpenFiles();
 
-// Test hook: after this many more bytes reach the disk, writes fail with this errno.
-void InjectWriteFault(long bytesBeforeFault, int error);
+// A test injects a write fault through the machine's files (faultBudget, faultError).
 
 } // namespace pc

@@ -1,6 +1,6 @@
 // What a host does for the emulated PC: present it, feed its keyboard, pace its retrace and
 // end the process. The programs' logic never calls a host directly; the text console and the
-// VGA/BIOS services do, through the machine and host bound by AttachMachine.
+// VGA/BIOS services do, through the machine and host a MachineBinding binds.
 //
 // Hosts: the terminal host (POSIX tty), the window host (SDL2), the headless host (tests,
 // stills). Each one decides what "waiting" means: the headless host never blocks.
@@ -45,9 +45,24 @@ struct ProcessEnded {
     int status = 0;
 };
 
-// Binds the machine and host that every platform operation works on, program-wide.
-void AttachMachine(Machine& machine, Host& host);
+// Binds the machine and host that every platform operation works on, for the life of the
+// binding. Bindings nest: the end of one gives the previous one back. A platform operation
+// with nothing bound stops the process with a message.
+class MachineBinding {
+  public:
+    MachineBinding(Machine& machine, Host& host);
+    ~MachineBinding();
+    MachineBinding(const MachineBinding&) = delete;
+    MachineBinding& operator=(const MachineBinding&) = delete;
+
+  private:
+    Machine* previousMachine_;
+    Host* previousHost_;
+};
+
 Machine& CurrentMachine();
 Host& CurrentHost();
+// The bound machine or nullptr; for clean-up paths that may run with nothing bound.
+Machine* BoundMachine();
 
 } // namespace pc

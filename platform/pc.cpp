@@ -2,6 +2,9 @@
 #include "pc.h"
 #include "host.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace pc {
 
 namespace {
@@ -28,16 +31,34 @@ bool PopKeystroke(Machine& machine, Keystroke& keystroke) {
     return true;
 }
 
-void AttachMachine(Machine& machine, Host& host) {
+MachineBinding::MachineBinding(Machine& machine, Host& host)
+    : previousMachine_(boundMachine), previousHost_(boundHost) {
     boundMachine = &machine;
     boundHost = &host;
 }
 
+MachineBinding::~MachineBinding() {
+    boundMachine = previousMachine_;
+    boundHost = previousHost_;
+}
+
+namespace {
+[[noreturn]] void NothingBound() {
+    std::fputs("platform operation with no machine bound\n", stderr);
+    std::abort();
+}
+} // namespace
+
 Machine& CurrentMachine() {
+    if (boundMachine == nullptr) NothingBound();
     return *boundMachine;
 }
 Host& CurrentHost() {
+    if (boundHost == nullptr) NothingBound();
     return *boundHost;
+}
+Machine* BoundMachine() {
+    return boundMachine;
 }
 
 } // namespace pc

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -77,12 +78,36 @@ struct DosTime {
     std::uint8_t hundredths = 0;
 };
 
+inline constexpr int kMaxFileNameBytes = 255;
+inline constexpr int kFileBufferBytes = 4096;
+inline constexpr int kMaxOpenFiles = 4;
+
+// One open DOS text file (dos_files.h): written to a temporary name beside the target.
+struct TextFile {
+    bool open = false;
+    int descriptor = -1;
+    int directory = -1;
+    int error = 0; // first errno seen, 0 while all is well
+    char targetName[kMaxFileNameBytes + 1] = {};
+    char tempName[kMaxFileNameBytes + 16] = {};
+    std::uint8_t buffer[kFileBufferBytes] = {};
+    std::size_t used = 0;
+};
+
+// The DOS file table, and the write fault a test may inject.
+struct DosFiles {
+    std::array<TextFile, kMaxOpenFiles> open{};
+    long faultBudget = -1; // bytes that may still reach the disk before the fault; -1: none
+    int faultError = 0;
+};
+
 struct Machine {
     TextScreen text{};
     KeyboardBuffer keyboard{};
     Vga vga{};
     bool breakCheck = true;
     std::uint32_t randomSeed = 0;
+    DosFiles files{};
 };
 
 // Keyboard buffer access for hosts: a full buffer drops the keystroke, as the BIOS beeps.

@@ -1,5 +1,5 @@
 // The PC text console: 80x25 colour text, cursor, keyboard, one output file, process exit.
-// Every operation works on the machine bound by AttachMachine and waits through its host.
+// Every operation works on the machine bound by a MachineBinding and waits through its host.
 #pragma once
 
 #include <cstddef>

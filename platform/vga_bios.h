@@ -2,7 +2,7 @@
 // palette writes, vertical retrace, the 8x8 ROM font, the DOS clock seed, the program's
 // pseudo-random generator, the break-key switch and an overlap-safe byte move.
 //
-// Every service works on the machine bound by AttachMachine (host.h). Waiting and showing are
+// Every service works on the machine bound by a MachineBinding (host.h). Waiting and showing are
 // the host's business: SetVideoMode tells it the mode changed, WaitForRetrace lets it present
 // the frame and pace the loop.
 #pragma once

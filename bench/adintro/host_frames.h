@@ -40,7 +40,7 @@ class RecordingHost final : public pc::Host {
 inline std::vector<pc::Vga> RecordIntroFrames(int count) {
     auto machine = std::make_unique<pc::Machine>();
     RecordingHost host(static_cast<std::size_t>(count));
-    pc::AttachMachine(*machine, host);
+    pc::MachineBinding binding(*machine, host);
     adintro::RunIntroPasses((count + 1) / 2);
     return std::move(host.frames);
 }

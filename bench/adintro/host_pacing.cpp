@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     auto machine = std::make_unique<pc::Machine>();
     PacingHost host;
     host.wakeErrors.reserve(static_cast<std::size_t>(passes) * 2 + 4);
-    pc::AttachMachine(*machine, host);
+    pc::MachineBinding binding(*machine, host);
     const std::int64_t start = pc::MonotonicNanoseconds();
     adintro::RunIntroPasses(passes);
     const double elapsed = static_cast<double>(pc::MonotonicNanoseconds() - start) / 1e9;

@@ -16,9 +16,9 @@ namespace {
 struct StartedIntro {
     std::unique_ptr<pc::Machine> machine = std::make_unique<pc::Machine>();
     pc::HeadlessHost host{AT_FDCWD};
+    pc::MachineBinding binding{*machine, host};
     StartedIntro() {
         host.SetClock({12, 34, 56, 78});
-        pc::AttachMachine(*machine, host);
         adintro::ResetIntroState();
         adintro::StartUp();
     }

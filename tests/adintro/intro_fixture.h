@@ -21,11 +21,13 @@ inline constexpr std::uint8_t kEscape = 27;
 class IntroTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        binding.reset(); // a test may set up again: the old binding ends first
         machine = std::make_unique<pc::Machine>();
         host = std::make_unique<pc::HeadlessHost>(AT_FDCWD);
-        pc::AttachMachine(*machine, *host);
+        binding = std::make_unique<pc::MachineBinding>(*machine, *host);
         adintro::ResetIntroState();
     }
+    void TearDown() override { binding.reset(); }
 
     std::uint8_t& Pixel(int x, int y) {
         return machine->vga.frameBuffer[static_cast<std::size_t>(y * pc::kGraphicsWidth + x)];
@@ -37,6 +39,7 @@ class IntroTest : public ::testing::Test {
 
     std::unique_ptr<pc::Machine> machine;
     std::unique_ptr<pc::HeadlessHost> host;
+    std::unique_ptr<pc::MachineBinding> binding;
 };
 
 // FNV-1a over the frame buffer and the DAC.

@@ -58,14 +58,16 @@ std::vector<std::string> TempFolder::names() const {
     return result;
 }
 
-RunResult RunAppgen(const KeyScript& script, int directory, std::uint8_t startAttribute) {
+RunResult RunAppgen(const KeyScript& script, int directory, std::uint8_t startAttribute,
+                    const pc::DosFiles& files) {
     RunResult result;
     result.machine = std::make_unique<pc::Machine>();
     result.machine->text.startAttribute = startAttribute;
     result.machine->text.attribute = startAttribute;
+    result.machine->files = files;
     pc::HeadlessHost host(directory);
     for (const pc::Keystroke& key : script.keys) host.AddKeystroke(key);
-    pc::AttachMachine(*result.machine, host);
+    pc::MachineBinding binding(*result.machine, host);
     try {
         appgen::runApplicationGenerator();
     } catch (const pc::ProcessEnded& ended) {

@@ -47,8 +47,10 @@ struct RunResult {
 };
 
 // startAttribute is the attribute the machine starts with (under the cursor at start).
+// files: the machine's file table at start, e.g. with a write fault injected.
 RunResult RunAppgen(const KeyScript& script, int directory,
-                    std::uint8_t startAttribute = pc::kDefaultAttribute);
+                    std::uint8_t startAttribute = pc::kDefaultAttribute,
+                    const pc::DosFiles& files = {});
 
 // Screen reading helpers, 0-based column and row.
 std::uint8_t CharAt(const pc::Machine& machine, int column, int row);

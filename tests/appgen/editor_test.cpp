@@ -31,7 +31,7 @@ Edited Edit(const KeyScript& keys) {
     machine = pc::Machine{};
     pc::HeadlessHost host(-1);
     for (const auto& key : keys.keys) host.AddKeystroke(key);
-    pc::AttachMachine(machine, host);
+    pc::MachineBinding binding(machine, host);
     std::array<std::uint8_t, kLength + 2> buffer{};
     buffer.front() = kGuard;
     buffer.back() = kGuard;
@@ -113,7 +113,7 @@ TEST(FieldEditor, DrawsStripInLightGreyOnBlue) {
     machine = pc::Machine{};
     pc::HeadlessHost host(-1);
     host.AddText("ab\r");
-    pc::AttachMachine(machine, host);
+    pc::MachineBinding binding(machine, host);
     std::array<std::uint8_t, kLength> cells{};
     appgen::editField(kColumn, kRow, cells.data(), kLength);
     for (int column = kColumn - 2; column < kColumn + kLength; ++column)

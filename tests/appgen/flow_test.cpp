@@ -224,10 +224,11 @@ TEST(ProgramFlow, WriteErrorIsReportedAndNothingTakesTheName) {
         SCOPED_TRACE(budget);
         TempFolder folder;
         { std::ofstream(folder.file("FULL.APP")) << "old"; }
-        pc::InjectWriteFault(budget, ENOSPC);
-        const RunResult run =
-            RunAppgen(NameAndGeneral("FULL.APP").then(LeaveFromMenu()), folder.fd());
-        pc::InjectWriteFault(-1, 0);
+        pc::DosFiles faulty;
+        faulty.faultBudget = budget;
+        faulty.faultError = ENOSPC;
+        const RunResult run = RunAppgen(NameAndGeneral("FULL.APP").then(LeaveFromMenu()),
+                                        folder.fd(), pc::kDefaultAttribute, faulty);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(RowText(*run.machine, 0, 0, 34), "\xFA Tavik Application Generator v.30");

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     const long retraceLimit = argc > 3 && std::string_view(argv[2]) == "--retraces"
                                   ? std::strtol(argv[3], nullptr, 10)
                                   : -1;
-    pc::AttachMachine(machine, *host);
+    pc::MachineBinding binding(machine, *host);
     pc::ClearTextScreen();
     pc::SetVideoMode(pc::kModeGraphics);
     demo::FillPalette(machine.vga);

@@ -59,7 +59,7 @@ inline Program Intro() {
                     {}};
     auto machine = std::make_unique<pc::Machine>();
     pc::HeadlessHost host(AT_FDCWD);
-    pc::AttachMachine(*machine, host);
+    pc::MachineBinding binding(*machine, host);
     adintro::RunIntroPasses(1);
     program.frame = machine->vga;
     return program;

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screendump: unknown key name in %s\n", argv[1]);
         return 2;
     }
-    pc::AttachMachine(machine, host);
+    pc::MachineBinding binding(machine, host);
     try {
         appgen::runApplicationGenerator();
     } catch (const pc::ScriptEnded&) {

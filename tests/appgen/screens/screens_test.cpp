@@ -682,7 +682,6 @@ TEST(SharedRows, BaseScreenAndMenuScreenShareHeaderAndFooter) {
 class Pages : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::AttachMachine(machine, host);
         // Rows 22-24 and anything not placed keep this pattern.
         for (std::size_t i = 0; i < machine.text.cells.size(); i += 2) {
             machine.text.cells[i] = 'x';
@@ -713,6 +712,7 @@ class Pages : public ::testing::Test {
 
     static inline pc::Machine machine{};
     pc::HeadlessHost host{AT_FDCWD};
+    pc::MachineBinding binding{machine, host};
 };
 
 TEST_F(Pages, FileNamePageShowsEditHelpFromBaseScreen) {

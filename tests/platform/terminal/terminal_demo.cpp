@@ -36,7 +36,7 @@ int main() {
         std::fprintf(stderr, "terminal_demo: %s\n", error.c_str());
         return 2;
     }
-    pc::AttachMachine(machine, host);
+    pc::MachineBinding binding(machine, host);
     pc::demo::DrawPage();
     for (;;) {
         const int character = pc::ReadKeyCode();

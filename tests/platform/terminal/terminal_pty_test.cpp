@@ -28,7 +28,7 @@ TextScreen ExpectedPage(std::string_view typed = {}) {
     static Machine machine;
     static HeadlessHost host(AT_FDCWD);
     machine = Machine{};
-    AttachMachine(machine, host);
+    MachineBinding binding(machine, host);
     demo::DrawPage();
     for (const char key : typed) {
         WriteText({&key, 1});
