@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-hosts=(terminal window pixel_terminal)
+hosts=(terminal window pixel_terminal bbs)
 for host in "${hosts[@]}"; do
   option="TAVIK_HOST_${host^^}"
   tree="$work/$host"
