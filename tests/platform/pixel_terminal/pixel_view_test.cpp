@@ -4,13 +4,16 @@
 
 #include <memory>
 
-#include "tests/support/demo_frame.h"
 #include "platform/pixel_terminal/pixel_view.h"
-#include "tests/support/vterm_screen.h"
+#include "tests/support/demo_frame.h"
+#include "tests/support/vterm_view.h"
 
 namespace {
 
-constexpr std::uint32_t kUpperHalfBlock = 0x2580;
+using pc::test::ViewCell;
+using pc::test::VtermView;
+
+constexpr char32_t kUpperHalfBlock = U'\u2580';
 
 std::uint32_t PixelColour(const pc::Vga& vga, int x, int y) {
     return pc::DacColour(vga,
@@ -53,19 +56,19 @@ TEST(PixelView, FullSizeShowsEveryPixelAsHalfBlocks) {
     auto view = std::make_unique<pc::PixelView>();
     auto out = std::make_unique<pc::PixelFrameBuffer>();
     pc::ResizePixelView(*view, 320, 100);
-    testing_terminal::Screen screen(320, 100);
+    VtermView screen(320, 100);
     screen.Feed(Encode(*view, vga, *out));
     for (int row = 0; row < 100; ++row) {
         for (int column = 0; column < 320; ++column) {
-            const testing_terminal::Cell cell = screen.At(column, row);
+            const ViewCell cell = screen.Cell(column, row);
             const std::uint32_t top = PixelColour(vga, column, 2 * row);
             const std::uint32_t bottom = PixelColour(vga, column, 2 * row + 1);
-            ASSERT_EQ(cell.background, bottom) << column << "," << row;
+            ASSERT_EQ(cell.background.rgb, bottom) << column << "," << row;
             if (top != bottom) {
-                ASSERT_EQ(cell.character, kUpperHalfBlock) << column << "," << row;
-                ASSERT_EQ(cell.foreground, top) << column << "," << row;
+                ASSERT_EQ(cell.glyph, kUpperHalfBlock) << column << "," << row;
+                ASSERT_EQ(cell.foreground.rgb, top) << column << "," << row;
             } else {
-                ASSERT_EQ(cell.character, static_cast<std::uint32_t>(' ')) << column << "," << row;
+                ASSERT_EQ(cell.glyph, U' ') << column << "," << row;
             }
         }
     }
@@ -76,7 +79,7 @@ TEST(PixelView, OnlyChangedCellsAreSentAndTheScreenStaysRight) {
     auto view = std::make_unique<pc::PixelView>();
     auto out = std::make_unique<pc::PixelFrameBuffer>();
     pc::ResizePixelView(*view, 320, 100);
-    testing_terminal::Screen screen(320, 100);
+    VtermView screen(320, 100);
     const std::size_t fullBytes = Encode(*view, vga, *out).size();
     screen.Feed(out->View());
     EXPECT_TRUE(Encode(*view, vga, *out).empty());
@@ -91,11 +94,11 @@ TEST(PixelView, OnlyChangedCellsAreSentAndTheScreenStaysRight) {
     screen.Feed(Encode(*view, vga, *out));
     for (int row = 0; row < 100; ++row) {
         for (int column = 0; column < 320; ++column) {
-            const testing_terminal::Cell cell = screen.At(column, row);
-            ASSERT_EQ(cell.background, PixelColour(vga, column, 2 * row + 1))
+            const ViewCell cell = screen.Cell(column, row);
+            ASSERT_EQ(cell.background.rgb, PixelColour(vga, column, 2 * row + 1))
                 << column << "," << row;
-            if (cell.character == kUpperHalfBlock)
-                ASSERT_EQ(cell.foreground, PixelColour(vga, column, 2 * row))
+            if (cell.glyph == kUpperHalfBlock)
+                ASSERT_EQ(cell.foreground.rgb, PixelColour(vga, column, 2 * row))
                     << column << "," << row;
             else
                 ASSERT_EQ(PixelColour(vga, column, 2 * row), PixelColour(vga, column, 2 * row + 1));
@@ -136,14 +139,14 @@ TEST(PixelView, ResizeRepaintsFromAClearScreen) {
     pc::ResizePixelView(*view, 320, 100);
     Encode(*view, vga, *out);
     pc::ResizePixelView(*view, 100, 40);
-    testing_terminal::Screen screen(100, 40);
+    VtermView screen(100, 40);
     screen.Feed("garbage everywhere");
     screen.Feed(Encode(*view, vga, *out));
     EXPECT_EQ(screen.RowText(0), "");
     // The view is 100x31 cells starting at row 4; the logo band covers its middle.
     EXPECT_EQ(view->originRow, 4);
-    const testing_terminal::Cell logo = screen.At(50, 4 + 16);
-    EXPECT_NE(logo.background, 0u);
+    const ViewCell logo = screen.Cell(50, 4 + 16);
+    EXPECT_NE(logo.background.rgb, 0u);
 }
 
 } // namespace

@@ -19,13 +19,6 @@ using test::PtySession;
 constexpr int kTimeout = 10'000;
 const std::string kAppgen = TAVIK_APPGEN;
 
-#define START_OR_SKIP(session, ...)                                                                \
-    do {                                                                                           \
-        const auto started = (session).Run(__VA_ARGS__);                                           \
-        if (started == PtySession::Start::NoPty) GTEST_SKIP() << "no pseudo-terminal here";        \
-        ASSERT_EQ(started, PtySession::Start::Running) << "cannot run " << kAppgen;                \
-    } while (0)
-
 // The page the headless host holds when the generator first waits for a key.
 const TextScreen& FileNamePage() {
     static const TextScreen page = [] {
@@ -34,14 +27,6 @@ const TextScreen& FileNamePage() {
         return run.machine->text;
     }();
     return page;
-}
-
-void ExpectHandedBack(const PtySession& session) {
-    EXPECT_TRUE(test::SameModes(session.Modes(), session.StartModes()));
-    EXPECT_FALSE(session.view.altScreen);
-    EXPECT_TRUE(session.view.cursorVisible);
-    EXPECT_EQ(session.view.cursorShape, 1);
-    EXPECT_TRUE(session.view.cursorBlink);
 }
 
 bool Shows(const PtySession& session, const TextScreen& screen, bool trueColour) {

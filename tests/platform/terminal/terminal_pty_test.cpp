@@ -37,24 +37,9 @@ TextScreen ExpectedPage(std::string_view typed = {}) {
     return machine.text;
 }
 
-#define START_OR_SKIP(session, ...)                                                                \
-    do {                                                                                           \
-        const auto started = (session).Run(__VA_ARGS__);                                           \
-        if (started == PtySession::Start::NoPty) GTEST_SKIP() << "no pseudo-terminal here";        \
-        ASSERT_EQ(started, PtySession::Start::Running) << "cannot run the program";                \
-    } while (0)
-
 bool PageShown(const PtySession& session) {
     return session.view.RowText(0).find("Terminal host demo") != std::string::npos &&
            session.view.RowText(demo::kFieldRow - 1).find("Name:") != std::string::npos;
-}
-
-void ExpectHandedBack(const PtySession& session) {
-    EXPECT_TRUE(test::SameModes(session.Modes(), session.StartModes()));
-    EXPECT_FALSE(session.view.altScreen);
-    EXPECT_TRUE(session.view.cursorVisible);
-    EXPECT_EQ(session.view.cursorShape, 1); // DECSCUSR 0: the terminal's default again
-    EXPECT_TRUE(session.view.cursorBlink);
 }
 
 TEST(TerminalPty, ShowsCellsAndColoursInBothModes) {
