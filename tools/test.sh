@@ -11,3 +11,4 @@ for preset in dev asan fuzz; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+tools/package-check.sh
