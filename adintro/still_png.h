@@ -1,4 +1,5 @@
-// Stills: an 8-bit indexed PNG of a picture whose palette holds 6-bit VGA DAC levels.
+// Stills: an 8-bit indexed PNG of a picture whose palette holds 6-bit VGA DAC levels; and the
+// RGBA PNG the desktop icons are written as.
 //
 // Each 6-bit level v becomes the 8-bit level (v << 2) | (v >> 4): the top two bits are
 // repeated in the bottom two, so 0 stays 0 and 63 becomes 255, and the steps stay even.
@@ -22,6 +23,10 @@ constexpr std::uint8_t DacLevelTo8Bits(std::uint8_t level) {
 bool WriteIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> pixels, std::span<const std::uint8_t> dac,
                      std::string& error);
+
+// pixels: width x height pixels of red, green, blue and alpha (not premultiplied), row-major.
+bool WriteRgbaPng(const std::string& path, int width, int height,
+                  std::span<const std::uint8_t> pixels, std::string& error);
 
 // The machine's 320x200 frame buffer in its DAC palette.
 bool WriteStillPng(const pc::Machine& machine, const std::string& path, std::string& error);

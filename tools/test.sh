@@ -13,3 +13,4 @@ for preset in dev asan fuzz; do
   ctest --preset "$preset"
 done
 tools/host-deletion-check.sh
+tools/package-check.sh
