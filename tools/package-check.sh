@@ -126,7 +126,7 @@ if [ -f "$deb" ]; then
   check "every entry of the .deb is owned by root/root" \
     test -z "$(awk '$2 != "root/root"' "$work/deb-contents.txt")"
   section=$(dpkg-deb -f "$deb" Section)
-  check "Section is games (it is $section)" [ "$section" = games ]
+  check "Section is misc (it is $section)" [ "$section" = misc ]
   package_version=$(dpkg-deb -f "$deb" Version)
   check "Version is $version (it is $package_version)" [ "$package_version" = "$version" ]
   depends=$(dpkg-deb -f "$deb" Depends)
