@@ -8,8 +8,9 @@
 //
 // Layout of the letters: capitals and digits on rows 2-11, the x-height on rows 5-11,
 // descenders down to row 14; accents over lower case on rows 2-3, over capitals on rows 0-1
-// (those capitals start a row lower). Letters keep column 7 clear, so with the ninth column
-// there are two pixels between them.
+// (those capitals start a row lower). Letters and most signs keep column 7 clear, so with the
+// ninth column there are two pixels between them; the wide ones (ae, AE, Pts, the fractions)
+// use all eight.
 //
 // Line drawing: single lines on row 7 and column 4, double lines on rows 6 and 9 and columns 2
 // and 6, the same in every box character, so boxes meet exactly across cells. Shades: the
