@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "adintro/intro.h"
-#include "adintro/still_png.h"
+#include "platform/kit/still_png.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
 #include "platform/kit/command_line.h"
@@ -180,7 +180,7 @@ int TakeStill(const Options& options) {
     pc::MachineBinding binding(machine, host);
     adintro::RunIntroPasses(options.passes);
     std::string error;
-    if (!adintro::WriteStillPng(machine, options.screenshotPath, error)) {
+    if (!pc::WriteStillPng(machine, options.screenshotPath, error)) {
         std::fprintf(stderr, "adintro: %s\n", error.c_str());
         return 1;
     }

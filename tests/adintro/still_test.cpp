@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "adintro/still_png.h"
+#include "platform/kit/still_png.h"
 #include "intro_fixture.h"
 
 namespace adintro_test {
@@ -62,11 +62,11 @@ int RunAdintro(const std::string& arguments) {
 class StillTest : public IntroTest {};
 
 TEST(DacLevelTest, SixBitLevelsSpreadToEightBits) {
-    EXPECT_EQ(adintro::DacLevelTo8Bits(0), 0);
-    EXPECT_EQ(adintro::DacLevelTo8Bits(1), 4);
-    EXPECT_EQ(adintro::DacLevelTo8Bits(16), 65);
-    EXPECT_EQ(adintro::DacLevelTo8Bits(45), 182);
-    EXPECT_EQ(adintro::DacLevelTo8Bits(63), 255);
+    EXPECT_EQ(pc::DacLevelTo8Bits(0), 0);
+    EXPECT_EQ(pc::DacLevelTo8Bits(1), 4);
+    EXPECT_EQ(pc::DacLevelTo8Bits(16), 65);
+    EXPECT_EQ(pc::DacLevelTo8Bits(45), 182);
+    EXPECT_EQ(pc::DacLevelTo8Bits(63), 255);
 }
 
 TEST_F(StillTest, ScreenshotWritesTheFrameAfterNPasses) {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "adintro/still_png.h"
+#include "platform/kit/still_png.h"
 #include "tools/icongen/icon_scale.h"
 #include "tools/logogen/cel_file.h"
 
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> rgba(4 * static_cast<std::size_t>(size) *
                                    static_cast<std::size_t>(size));
     icongen::ScaleToSquare(picture, area, size, rgba);
-    if (!adintro::WriteRgbaPng(argv[3], size, size, rgba, error)) {
+    if (!pc::WriteRgbaPng(argv[3], size, size, rgba, error)) {
         std::fprintf(stderr, "icongen: %s\n", error.c_str());
         return kExitError;
     }

@@ -1,6 +1,6 @@
 // PNG writing through libpng: indexed pictures with one palette chunk of 256 entries and one
 // byte per pixel, and RGBA pictures with four bytes per pixel.
-#include "adintro/still_png.h"
+#include "platform/kit/still_png.h"
 
 #include <png.h>
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace adintro {
+namespace pc {
 
 namespace {
 
@@ -25,8 +25,8 @@ struct PngWriter {
     }
 };
 
-std::array<png_color, pc::kPaletteEntries> ConvertPalette(std::span<const std::uint8_t> dac) {
-    std::array<png_color, pc::kPaletteEntries> palette{};
+std::array<png_color, kPaletteEntries> ConvertPalette(std::span<const std::uint8_t> dac) {
+    std::array<png_color, kPaletteEntries> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
         palette[i].red = DacLevelTo8Bits(dac[3 * i]);
         palette[i].green = DacLevelTo8Bits(dac[3 * i + 1]);
@@ -45,7 +45,7 @@ bool WriteRows(PngWriter& writer, int width, int height, const png_color* palett
     png_set_IHDR(writer.png, writer.info, static_cast<png_uint_32>(width),
                  static_cast<png_uint_32>(height), 8, colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (palette != nullptr) png_set_PLTE(writer.png, writer.info, palette, pc::kPaletteEntries);
+    if (palette != nullptr) png_set_PLTE(writer.png, writer.info, palette, kPaletteEntries);
     png_write_info(writer.png, writer.info);
     png_write_image(writer.png, rows);
     png_write_end(writer.png, writer.info);
@@ -91,7 +91,7 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> pixels, std::span<const std::uint8_t> dac,
                      std::string& error) {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width * height) ||
-        dac.size() < 3 * static_cast<std::size_t>(pc::kPaletteEntries)) {
+        dac.size() < 3 * static_cast<std::size_t>(kPaletteEntries)) {
         error = "picture size does not match its pixels";
         return false;
     }
@@ -111,9 +111,9 @@ bool WriteRgbaPng(const std::string& path, int width, int height,
                     error);
 }
 
-bool WriteStillPng(const pc::Machine& machine, const std::string& path, std::string& error) {
-    return WriteIndexedPng(path, pc::kGraphicsWidth, pc::kGraphicsHeight, machine.vga.frameBuffer,
+bool WriteStillPng(const Machine& machine, const std::string& path, std::string& error) {
+    return WriteIndexedPng(path, kGraphicsWidth, kGraphicsHeight, machine.vga.frameBuffer,
                            machine.vga.dac, error);
 }
 
-} // namespace adintro
+} // namespace pc

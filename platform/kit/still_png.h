@@ -11,7 +11,7 @@
 
 #include "platform/pc.h"
 
-namespace adintro {
+namespace pc {
 
 constexpr std::uint8_t DacLevelTo8Bits(std::uint8_t level) {
     const unsigned v = level & 0x3Fu;
@@ -29,6 +29,6 @@ bool WriteRgbaPng(const std::string& path, int width, int height,
                   std::span<const std::uint8_t> pixels, std::string& error);
 
 // The machine's 320x200 frame buffer in its DAC palette.
-bool WriteStillPng(const pc::Machine& machine, const std::string& path, std::string& error);
+bool WriteStillPng(const Machine& machine, const std::string& path, std::string& error);
 
-} // namespace adintro
+} // namespace pc
