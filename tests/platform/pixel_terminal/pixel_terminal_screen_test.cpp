@@ -1,6 +1,6 @@
 // The pixel terminal host as a person sees it: the real program on a pseudo-terminal, its
 // output read back by libvterm; the logo's colours checked cell by cell, then Escape ends it
-// and the user's screen comes back with the credit line on it.
+// and the user's screen comes back with the credit line on it, in each colour tier.
 #include <gtest/gtest.h>
 #include <pty.h>
 
@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/child_process.h"
 #include "platform/pixel_terminal/pixel_view.h"
+#include "tests/platform/colour_tiers.h"
+#include "tests/support/child_process.h"
 #include "tests/support/screen_programs.h"
 #include "tests/support/vterm_screen.h"
 
@@ -167,7 +168,7 @@ TEST_P(PixelTerminalScreen, SmallTerminalShowsANoticeAndEscapeStillEnds) {
     bool notice = false;
     run.Pump(screen, 10s, [&] {
         for (int row = 0; row < 20 && !notice; ++row)
-            notice = screen.RowText(row).find("needs 80 x 25") != std::string::npos;
+            notice = screen.RowText(row).find("needs 80 x 24") != std::string::npos;
         return notice;
     });
     EXPECT_TRUE(notice);
@@ -210,24 +211,66 @@ int ScaledMismatches(const testing_terminal::Screen& screen, const pc::PixelView
 
 TEST_P(PixelTerminalScreen, ScaledViewShowsTheLogoInAnEightyColumnTerminal) {
     const screen_programs::Program& program = GetParam();
-    auto view = std::make_unique<pc::PixelView>();
-    pc::ResizePixelView(*view, 80, 25);
-    pc::BuildPixelCells(*view, program.frame);
-    testing_terminal::Screen screen(80, 25);
-    TerminalRun run;
-    ASSERT_TRUE(run.Start(program.path, program.terminalOption, 80, 25));
-    int compared = 0;
-    int mismatches = -1;
-    run.Pump(screen, 10s, [&] {
-        mismatches = ScaledMismatches(screen, *view, program.frame, compared);
-        return mismatches == 0 && screen.altScreen;
-    });
-    EXPECT_EQ(mismatches, 0) << "of " << compared << " logo cells";
-    EXPECT_GT(compared, 80 * 4);
-    run.Type("\x1b");
-    int status = 0;
-    ASSERT_TRUE(run.WaitForExit(screen, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Cells of the view whose pixels are all static logo pixels, at the least.
+    const struct {
+        int rows;
+        int leastCompared;
+    } sizes[] = {{25, 80 * 4}, {24, 76 * 3}};
+    for (const auto& [rows, leastCompared] : sizes) {
+        SCOPED_TRACE(rows);
+        auto view = std::make_unique<pc::PixelView>();
+        pc::ResizePixelView(*view, 80, rows);
+        pc::BuildPixelCells(*view, program.frame);
+        testing_terminal::Screen screen(80, rows);
+        TerminalRun run;
+        ASSERT_TRUE(run.Start(program.path, program.terminalOption, 80, rows));
+        int compared = 0;
+        int mismatches = -1;
+        run.Pump(screen, 10s, [&] {
+            mismatches = ScaledMismatches(screen, *view, program.frame, compared);
+            return mismatches == 0 && screen.altScreen;
+        });
+        EXPECT_EQ(mismatches, 0) << "of " << compared << " logo cells";
+        EXPECT_GT(compared, leastCompared);
+        run.Type("\x1b");
+        int status = 0;
+        ASSERT_TRUE(run.WaitForExit(screen, status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+// In each tier on an 80x24 terminal: the picture in 24-bit or 256 colours (a 16-colour
+// terminal gets 256 too), then the credit line with every letter on a real black background,
+// so that it reads the same on a light terminal.
+TEST_P(PixelTerminalScreen, CreditLineInEachTier) {
+    const screen_programs::Program& program = GetParam();
+    for (const pc::ColourTier tier : pc::test::kColourTiers) {
+        SCOPED_TRACE(pc::test::TierName(tier));
+        pc::test::PtySession session(80, 24);
+        const auto started =
+            pc::test::RunInTier(session, tier, program.path, {}, {program.terminalOption});
+        if (started == pc::test::PtySession::Start::NoPty) GTEST_SKIP() << "no pseudo-terminal";
+        ASSERT_EQ(started, pc::test::PtySession::Start::Running);
+        const int logoRow = 12;
+        ASSERT_TRUE(session.PumpUntil(
+            [&] { return session.view.altScreen && session.view.Cell(40, logoRow).glyph != 0; },
+            10'000));
+        const pc::test::ViewColour logo = session.view.Cell(40, logoRow).background;
+        EXPECT_EQ(logo.isRgb, tier == pc::ColourTier::TrueColour);
+        if (!logo.isRgb) {
+            EXPECT_GE(logo.index, 16);
+        }
+        session.Send("\x1b");
+        ASSERT_TRUE(session.WaitForExit(10'000));
+        EXPECT_EQ(session.exitCode, 0);
+        ASSERT_EQ(session.view.RowText(0), program.credit);
+        EXPECT_TRUE(pc::test::ShowsTextColour(session.view.Cell(0, 0).foreground, 15, tier, true));
+        for (int column = 0; column < static_cast<int>(program.credit.size()); ++column) {
+            EXPECT_TRUE(
+                pc::test::ShowsTextColour(session.view.Cell(column, 0).background, 0, tier, false))
+                << "column " << column + 1;
+        }
+    }
 }
 
 TEST_P(PixelTerminalScreen, TerminationSignalRestoresTheTerminal) {
