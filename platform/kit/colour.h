@@ -74,25 +74,27 @@ constexpr Rgb DacRgb(const std::uint8_t* levels) {
     return {DacLevel8(levels[0]), DacLevel8(levels[1]), DacLevel8(levels[2])};
 }
 
-inline constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
-inline constexpr int kCubeFirstIndex = 16;
-inline constexpr int kGreyFirstIndex = 232;
-inline constexpr int kGreyCount = 24;
-inline constexpr int kGreyFirstLevel = 8;
-inline constexpr int kGreyStep = 10;
+// The xterm palette past its first 16 entries: a 6x6x6 cube from entry 16 (16 + 36r + 6g + b,
+// each step r, g, b 0-5 at these levels), then 24 greys from entry 232 (level 8 + 10k).
+inline constexpr std::array<int, 6> kXtermCubeLevels = {0, 95, 135, 175, 215, 255};
+inline constexpr int kXtermCubeFirst = 16;
+inline constexpr int kXtermGreyFirst = 232;
+inline constexpr int kXtermGreyCount = 24;
+inline constexpr int kXtermGreyFirstLevel = 8;
+inline constexpr int kXtermGreyStep = 10;
 
-constexpr int SquaredDistance(int red, int green, int blue, const Rgb& colour) {
+constexpr int SquaredRgbDistance(int red, int green, int blue, const Rgb& colour) {
     return (red - colour.red) * (red - colour.red) +
            (green - colour.green) * (green - colour.green) +
            (blue - colour.blue) * (blue - colour.blue);
 }
 
 // The cube index (0-5) whose level is nearest; the lower one on a tie.
-constexpr int NearestCubeStep(int level) {
+constexpr int NearestXtermCubeStep(int level) {
     int best = 0;
-    for (int step = 1; step < static_cast<int>(kCubeLevels.size()); ++step) {
-        const int distance = level - kCubeLevels[static_cast<std::size_t>(step)];
-        const int bestDistance = level - kCubeLevels[static_cast<std::size_t>(best)];
+    for (int step = 1; step < static_cast<int>(kXtermCubeLevels.size()); ++step) {
+        const int distance = level - kXtermCubeLevels[static_cast<std::size_t>(step)];
+        const int bestDistance = level - kXtermCubeLevels[static_cast<std::size_t>(best)];
         if (distance * distance < bestDistance * bestDistance) best = step;
     }
     return best;
@@ -101,18 +103,18 @@ constexpr int NearestCubeStep(int level) {
 // The xterm palette index (16-255) nearest to the colour; the cube wins a tie with the greys.
 // The cube is a grid, so its nearest point is the nearest level on each axis.
 constexpr int NearestXterm256(const Rgb& colour) {
-    const int red = NearestCubeStep(colour.red);
-    const int green = NearestCubeStep(colour.green);
-    const int blue = NearestCubeStep(colour.blue);
-    int best = kCubeFirstIndex + 36 * red + 6 * green + blue;
-    int bestDistance = SquaredDistance(kCubeLevels[static_cast<std::size_t>(red)],
-                                       kCubeLevels[static_cast<std::size_t>(green)],
-                                       kCubeLevels[static_cast<std::size_t>(blue)], colour);
-    for (int grey = 0; grey < kGreyCount; ++grey) {
-        const int level = kGreyFirstLevel + kGreyStep * grey;
-        const int distance = SquaredDistance(level, level, level, colour);
+    const int red = NearestXtermCubeStep(colour.red);
+    const int green = NearestXtermCubeStep(colour.green);
+    const int blue = NearestXtermCubeStep(colour.blue);
+    int best = kXtermCubeFirst + 36 * red + 6 * green + blue;
+    int bestDistance = SquaredRgbDistance(kXtermCubeLevels[static_cast<std::size_t>(red)],
+                                          kXtermCubeLevels[static_cast<std::size_t>(green)],
+                                          kXtermCubeLevels[static_cast<std::size_t>(blue)], colour);
+    for (int grey = 0; grey < kXtermGreyCount; ++grey) {
+        const int level = kXtermGreyFirstLevel + kXtermGreyStep * grey;
+        const int distance = SquaredRgbDistance(level, level, level, colour);
         if (distance < bestDistance) {
-            best = kGreyFirstIndex + grey;
+            best = kXtermGreyFirst + grey;
             bestDistance = distance;
         }
     }
