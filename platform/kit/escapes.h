@@ -43,13 +43,14 @@ inline constexpr char kEraseCharactersFinal = 'X';
 inline constexpr char kCursorPositionFinal = 'H';
 inline constexpr char kSgrFinal = 'm';
 
-// SGR parameters: 16-colour foreground 30-37 / bright 90-97, background 40-47;
-// 24-bit foreground 38;2;r;g;b and background 48;2;r;g;b.
+// SGR parameters: 16-colour foreground 30-37 / bright 90-97, background 40-47; extended
+// colours 38 (foreground) and 48 (background), then 5;n for palette entry n or 2;r;g;b.
 inline constexpr int kSgrForeground = 30;
 inline constexpr int kSgrBrightForeground = 90;
 inline constexpr int kSgrBackground = 40;
-inline constexpr int kSgrTrueForeground = 38;
-inline constexpr int kSgrTrueBackground = 48;
-inline constexpr int kSgrTrueColourSelector = 2;
+inline constexpr int kSgrExtendedForeground = 38;
+inline constexpr int kSgrExtendedBackground = 48;
+inline constexpr int kSgrRgbColour = 2;
+inline constexpr int kSgrIndexedColour = 5;
 
 } // namespace pc::escapes

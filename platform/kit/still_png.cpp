@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/kit/colour.h"
+
 namespace pc {
 
 namespace {
@@ -28,9 +30,9 @@ struct PngWriter {
 std::array<png_color, kPaletteEntries> ConvertPalette(std::span<const std::uint8_t> dac) {
     std::array<png_color, kPaletteEntries> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        palette[i].red = DacLevelTo8Bits(dac[3 * i]);
-        palette[i].green = DacLevelTo8Bits(dac[3 * i + 1]);
-        palette[i].blue = DacLevelTo8Bits(dac[3 * i + 2]);
+        palette[i].red = pc::DacLevel8(dac[3 * i]);
+        palette[i].green = pc::DacLevel8(dac[3 * i + 1]);
+        palette[i].blue = pc::DacLevel8(dac[3 * i + 2]);
     }
     return palette;
 }

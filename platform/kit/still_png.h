@@ -1,8 +1,6 @@
-// Stills: an 8-bit indexed PNG of a picture whose palette holds 6-bit VGA DAC levels; and the
+// Stills: an 8-bit indexed PNG of a picture whose palette holds 6-bit VGA DAC levels, each
+// spread to 8 bits by the kit's DAC level rule (DacLevel8, platform/kit/colour.h); and the
 // RGBA PNG the desktop icons are written as.
-//
-// Each 6-bit level v becomes the 8-bit level (v << 2) | (v >> 4): the top two bits are
-// repeated in the bottom two, so 0 stays 0 and 63 becomes 255, and the steps stay even.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +10,6 @@
 #include "platform/pc.h"
 
 namespace pc {
-
-constexpr std::uint8_t DacLevelTo8Bits(std::uint8_t level) {
-    const unsigned v = level & 0x3Fu;
-    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
 
 // pixels: width x height palette indexes, row-major; dac: 256 entries of red, green, blue.
 // Returns false and a reason when the file cannot be written.

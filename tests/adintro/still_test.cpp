@@ -28,14 +28,6 @@ int RunAdintro(const std::string& arguments) {
 
 class StillTest : public IntroTest {};
 
-TEST(DacLevelTest, SixBitLevelsSpreadToEightBits) {
-    EXPECT_EQ(pc::DacLevelTo8Bits(0), 0);
-    EXPECT_EQ(pc::DacLevelTo8Bits(1), 4);
-    EXPECT_EQ(pc::DacLevelTo8Bits(16), 65);
-    EXPECT_EQ(pc::DacLevelTo8Bits(45), 182);
-    EXPECT_EQ(pc::DacLevelTo8Bits(63), 255);
-}
-
 TEST_F(StillTest, ScreenshotWritesTheFrameAfterNPasses) {
     struct Case {
         int passes;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/kit/colour.h"
 #include "platform/kit/still_png.h"
 
 namespace icongen {
@@ -42,9 +43,9 @@ Sums Accumulate(const IndexedPicture& picture, const Cell& cell) {
             if (colour == 0) continue;
             const double weight = rowWeight * Overlap(cell.left, cell.right, x);
             sums.weight += weight;
-            sums.red += weight * pc::DacLevelTo8Bits(picture.palette[3 * colour]);
-            sums.green += weight * pc::DacLevelTo8Bits(picture.palette[3 * colour + 1]);
-            sums.blue += weight * pc::DacLevelTo8Bits(picture.palette[3 * colour + 2]);
+            sums.red += weight * pc::DacLevel8(picture.palette[3 * colour]);
+            sums.green += weight * pc::DacLevel8(picture.palette[3 * colour + 1]);
+            sums.blue += weight * pc::DacLevel8(picture.palette[3 * colour + 2]);
         }
     }
     return sums;
