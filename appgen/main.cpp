@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/kit/colour.h"
 #include "platform/kit/command_line.h"
 #include "program_flow.h"
 #include "screenshot.h"
@@ -24,18 +25,23 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr std::string_view kProgram = "appgen";
 
-enum OptionId { kHelp, kVersion, kTerminal, kWindow, kScreenshot, kKeys };
+enum OptionId { kHelp, kVersion, kTerminal, kWindow, kScreenshot, kKeys, kColor };
 
+// clang-format off
 constexpr pc::cli::Option kOptions[] = {
-    {kHelp, "help", 'h', false},          {kVersion, "version", 'V', false},
+    {kHelp, "help", 'h', false},
+    {kVersion, "version", 'V', false},
 #if defined(TAVIK_HAVE_TERMINAL)
     {kTerminal, "terminal", 0, false},
+    {kColor, "color", 0, true},
 #endif
 #if defined(TAVIK_HAVE_WINDOW)
     {kWindow, "window", 0, false},
 #endif
-    {kScreenshot, "screenshot", 0, true}, {kKeys, "keys", 0, true},
+    {kScreenshot, "screenshot", 0, true},
+    {kKeys, "keys", 0, true},
 };
+// clang-format on
 
 constexpr std::string_view kHelpText =
     "Usage: appgen [OPTION]...\n"
@@ -46,6 +52,8 @@ constexpr std::string_view kHelpText =
     "Options:\n"
 #if defined(TAVIK_HAVE_TERMINAL)
     "      --terminal         run in this terminal (the default; at least 80x24)\n"
+    "      --color=TIER       colours for the terminal: 16, 256 or 24bit (default: from\n"
+    "                         COLORTERM and TERM)\n"
 #endif
 #if defined(TAVIK_HAVE_WINDOW)
     "      --window           run in a window of its own\n"
@@ -110,6 +118,13 @@ Options ReadOptions(int argc, char** argv) {
             options.screenshotPath = reader.value;
             if (options.screenshotPath.empty()) UsageError("--screenshot needs a file name");
             break;
+        case kColor: {
+            pc::ColourTier tier{};
+            if (!pc::ParseColourTier(reader.value, tier))
+                UsageError("--color takes 16, 256 or 24bit");
+            pc::OverrideColourTier(tier);
+            break;
+        }
         case kKeys:
             options.keysPath = reader.value;
             if (options.keysPath.empty()) UsageError("--keys needs a file name");
