@@ -1,14 +1,27 @@
 // appgen: the application generator. Options are read here; the run itself is the program
 // flow on the emulated PC, presented by the host the options choose (the terminal unless
 // told otherwise). Only the hosts this binary was built with are offered.
+//
+// The BBS connection host serves callers: --door reads a DOOR32.SYS drop file (comm type 2:
+// its socket handle is the connection, with telnet), --door-stdio and --telnet take standard
+// input and output as the connection, --ansi-bbs runs the ANSI-BBS profile in this terminal.
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/host.h"
 #include "platform/kit/colour.h"
 #include "platform/kit/command_line.h"
+#include "platform/kit/output_profile.h"
 #include "program_flow.h"
 #include "screenshot.h"
 
@@ -18,6 +31,10 @@
 #if defined(TAVIK_HAVE_WINDOW)
 #include "platform/window/window_host.h"
 #endif
+#if defined(TAVIK_HAVE_BBS)
+#include "platform/bbs/bbs_host.h"
+#include "platform/bbs/door32.h"
+#endif
 
 namespace {
 
@@ -25,7 +42,23 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr std::string_view kProgram = "appgen";
 
-enum OptionId { kHelp, kVersion, kTerminal, kWindow, kScreenshot, kKeys, kColor };
+enum OptionId {
+    kHelp,
+    kVersion,
+    kTerminal,
+    kWindow,
+    kScreenshot,
+    kKeys,
+    kColor,
+    kCharset,
+    kAnsiBbs,
+    kDoor,
+    kDoorStdio,
+    kTelnet,
+    kForms,
+    kIdle,
+    kLog,
+};
 
 // clang-format off
 constexpr pc::cli::Option kOptions[] = {
@@ -35,8 +68,20 @@ constexpr pc::cli::Option kOptions[] = {
     {kTerminal, "terminal", 0, false},
     {kColor, "color", 0, true},
 #endif
+#if defined(TAVIK_HAVE_TERMINAL) || defined(TAVIK_HAVE_BBS)
+    {kCharset, "charset", 0, true},
+#endif
 #if defined(TAVIK_HAVE_WINDOW)
     {kWindow, "window", 0, false},
+#endif
+#if defined(TAVIK_HAVE_BBS)
+    {kAnsiBbs, "ansi-bbs", 0, false},
+    {kDoor, "door", 0, true},
+    {kDoorStdio, "door-stdio", 0, false},
+    {kTelnet, "telnet", 0, false},
+    {kForms, "forms", 0, true},
+    {kIdle, "idle", 0, true},
+    {kLog, "log", 0, true},
 #endif
     {kScreenshot, "screenshot", 0, true},
     {kKeys, "keys", 0, true},
@@ -55,8 +100,27 @@ constexpr std::string_view kHelpText =
     "      --color=TIER       colours for the terminal: 16, 256 or 24bit (default: from\n"
     "                         COLORTERM and TERM)\n"
 #endif
+#if defined(TAVIK_HAVE_TERMINAL) || defined(TAVIK_HAVE_BBS)
+    "      --charset=SET      the screen's characters as utf8 or cp437 (default: utf8;\n"
+    "                         cp437 for BBS callers and --ansi-bbs)\n"
+#endif
 #if defined(TAVIK_HAVE_WINDOW)
     "      --window           run in a window of its own\n"
+#endif
+#if defined(TAVIK_HAVE_BBS)
+    "      --ansi-bbs         run in this terminal with only ANSI.SYS sequences and 16\n"
+    "                         colours, in code page 437\n"
+    "      --door=FILE        run as a BBS door from a DOOR32.SYS drop file: comm type 2\n"
+    "                         is its socket with telnet, 0 and 1 standard input/output\n"
+    "      --door-stdio       a door on standard input and output, whatever the drop\n"
+    "                         file's comm type\n"
+    "      --telnet           speak telnet on the connection (a telnet service from\n"
+    "                         inetd or systemd: standard input and output)\n"
+    "      --forms=DIR        where callers' forms go (default: the current folder)\n"
+    "      --idle=MINUTES     end a caller's run after this long without a key\n"
+    "                         (default 10; fractions allowed)\n"
+    "      --log=FILE         add the callers' log lines to FILE (default: standard\n"
+    "                         error)\n"
 #endif
     "      --screenshot=FILE  no display: run on the key bytes of --keys (as a terminal\n"
     "                         sends them) and write the last screen as a 720x400 PNG\n"
@@ -73,15 +137,26 @@ constexpr std::string_view kHelpText =
     "Exit status:\n"
     "  0  help or version shown, or the screenshot written\n"
     "  1  a finished run: the form is saved\n"
-    "  2  the form could not be saved, a usage error, or appgen could not start\n";
+    "  2  the form could not be saved, a usage error, or appgen could not start;\n"
+    "     for a caller also the time left or the idle time ran out\n";
 
-enum class HostChoice { Terminal, Window, Screenshot };
+enum class HostChoice { Terminal, Window, Screenshot, Bbs };
 
 struct Options {
     HostChoice choice = HostChoice::Terminal;
     std::string screenshotPath;
     std::string keysPath;
+    std::optional<pc::Charset> charset;
+    bool ansiBbs = false;
+    std::string doorPath;
+    bool doorStdio = false;
+    bool telnet = false;
+    std::string formsPath;
+    double idleMinutes = 10;
+    std::string logPath;
 };
+
+inline constexpr double kMaxIdleMinutes = 24 * 60;
 
 [[noreturn]] void UsageError(std::string_view message) {
     pc::cli::ReportUsageError(kProgram, message);
@@ -90,9 +165,61 @@ struct Options {
 
 void Choose(Options& options, HostChoice wanted, bool& chosen) {
     if (chosen && wanted != options.choice)
-        UsageError("choose one of --terminal, --window and --screenshot");
+        UsageError("choose one of --terminal, --window, --screenshot and the BBS modes");
     options.choice = wanted;
     chosen = true;
+}
+
+// A decimal number of minutes above 0 and at most a day.
+bool ParseMinutes(std::string_view text, double& minutes) {
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    minutes = std::strtod(copy.c_str(), &end);
+    return !copy.empty() && errno == 0 && end == copy.c_str() + copy.size() &&
+           std::isfinite(minutes) && minutes > 0 && minutes <= kMaxIdleMinutes;
+}
+
+void ReadBbsOption(const pc::cli::Reader& reader, Options& options, bool& chosen) {
+    switch (reader.id) {
+    case kCharset: {
+        pc::Charset charset{};
+        if (!pc::ParseCharset(reader.value, charset)) UsageError("--charset takes utf8 or cp437");
+        options.charset = charset;
+        break;
+    }
+    case kAnsiBbs:
+        Choose(options, HostChoice::Bbs, chosen);
+        options.ansiBbs = true;
+        break;
+    case kDoor:
+        Choose(options, HostChoice::Bbs, chosen);
+        options.doorPath = reader.value;
+        if (options.doorPath.empty()) UsageError("--door needs a drop file");
+        break;
+    case kDoorStdio:
+        Choose(options, HostChoice::Bbs, chosen);
+        options.doorStdio = true;
+        break;
+    case kTelnet:
+        Choose(options, HostChoice::Bbs, chosen);
+        options.telnet = true;
+        break;
+    case kForms:
+        options.formsPath = reader.value;
+        if (options.formsPath.empty()) UsageError("--forms needs a folder");
+        break;
+    case kIdle:
+        if (!ParseMinutes(reader.value, options.idleMinutes))
+            UsageError("--idle takes minutes, more than 0 and at most 1440");
+        break;
+    case kLog:
+        options.logPath = reader.value;
+        if (options.logPath.empty()) UsageError("--log needs a file name");
+        break;
+    default:
+        break;
+    }
 }
 
 Options ReadOptions(int argc, char** argv) {
@@ -129,11 +256,18 @@ Options ReadOptions(int argc, char** argv) {
             options.keysPath = reader.value;
             if (options.keysPath.empty()) UsageError("--keys needs a file name");
             break;
+        default:
+            ReadBbsOption(reader, options, chosen);
+            break;
         }
     }
     if (!reader.error.empty()) UsageError(reader.error);
     if ((options.choice == HostChoice::Screenshot) != !options.keysPath.empty())
         UsageError("--screenshot and --keys go together");
+    const bool caller = !options.doorPath.empty() || options.doorStdio || options.telnet;
+    if (options.ansiBbs && caller) UsageError("--ansi-bbs is for this terminal, not for callers");
+    if (!caller && (!options.formsPath.empty() || !options.logPath.empty()))
+        UsageError("--forms and --log are for callers (--door, --door-stdio, --telnet)");
     return options;
 }
 
@@ -153,6 +287,70 @@ std::unique_ptr<pc::Host> OpenHost(HostChoice choice, std::string& error) {
     return nullptr;
 }
 
+#if defined(TAVIK_HAVE_BBS)
+// Reads the drop file into the settings: the connection (comm type 2: the socket handle, with
+// telnet; else standard input and output), the node, the alias and the time left.
+bool ReadDropFile(const Options& options, pc::BbsSettings& settings, std::string& error) {
+    FILE* file = std::fopen(options.doorPath.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot read the drop file " + pc::cli::Printable(options.doorPath) + ": " +
+                std::strerror(errno);
+        return false;
+    }
+    char text[4096];
+    const std::size_t size = std::fread(text, 1, sizeof text, file);
+    std::fclose(file);
+    pc::door32::DropFile drop;
+    const char* reason = "";
+    if (!pc::door32::Parse({text, size}, drop, reason)) {
+        error = "the drop file " + pc::cli::Printable(options.doorPath) + ": " + reason;
+        return false;
+    }
+    if (drop.commType == pc::door32::CommType::Telnet && !options.doorStdio) {
+        settings.input = drop.handle;
+        settings.output = drop.handle;
+        settings.telnet = true;
+    }
+    settings.node = drop.node;
+    std::snprintf(settings.alias, sizeof settings.alias, "%s", drop.alias.View().data());
+    settings.timeLeftNanoseconds = drop.minutesLeft * pc::kNanosecondsPerMinute;
+    return true;
+}
+
+// The BBS host as the options ask: a caller (door or telnet service) or this terminal.
+std::unique_ptr<pc::Host> OpenBbsHost(const Options& options, std::string& error) {
+    pc::BbsSettings settings;
+    settings.caller = !options.ansiBbs;
+    settings.telnet = options.telnet;
+    settings.charset = pc::ChooseCharset(options.charset, pc::Profile::AnsiBbs);
+    settings.idleNanoseconds = static_cast<std::int64_t>(
+        options.idleMinutes * static_cast<double>(pc::kNanosecondsPerMinute));
+    settings.savedStatus = appgen::kExitFinished;
+    if (!options.doorPath.empty() && !ReadDropFile(options, settings, error)) return nullptr;
+    if (!options.formsPath.empty()) {
+        settings.formsDirectory =
+            open(options.formsPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (settings.formsDirectory < 0) {
+            error = "cannot open the forms folder " + pc::cli::Printable(options.formsPath) + ": " +
+                    std::strerror(errno);
+            return nullptr;
+        }
+    }
+    if (!options.logPath.empty()) {
+        settings.logDescriptor =
+            open(options.logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+        if (settings.logDescriptor < 0) {
+            error = "cannot open the log " + pc::cli::Printable(options.logPath) + ": " +
+                    std::strerror(errno);
+            return nullptr;
+        }
+    }
+    auto host = std::make_unique<pc::BbsHost>(settings);
+    if (!host->Open(error)) return nullptr;
+    return host;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -163,8 +361,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "appgen: %s\n", error.c_str());
         return kExitUsage;
     }
+    if (options.charset.has_value()) pc::OverrideCharset(*options.charset);
     static pc::Machine machine;
+#if defined(TAVIK_HAVE_BBS)
+    std::unique_ptr<pc::Host> host = options.choice == HostChoice::Bbs
+                                         ? OpenBbsHost(options, error)
+                                         : OpenHost(options.choice, error);
+#else
     std::unique_ptr<pc::Host> host = OpenHost(options.choice, error);
+#endif
     if (host == nullptr) {
         std::fprintf(stderr, "appgen: %s\n", error.c_str());
         return kExitUsage;

@@ -30,6 +30,8 @@ inline constexpr std::string_view kUnderlineCursor = "\x1b[3 q";
 inline constexpr std::string_view kDefaultCursorStyle = "\x1b[0 q";
 inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 inline constexpr std::string_view kClearScreen = "\x1b[2J";
+// EL: erases from the cursor to the end of its row, in the pen's background.
+inline constexpr std::string_view kEraseLine = "\x1b[K";
 inline constexpr std::string_view kCursorHome = "\x1b[H";
 inline constexpr std::string_view kCrLf = "\r\n";
 // Synchronized update (DEC private mode 2026): the terminal shows the frame when it ends.
@@ -45,6 +47,8 @@ inline constexpr char kSgrFinal = 'm';
 
 // SGR parameters: 16-colour foreground 30-37 / bright 90-97, background 40-47; extended
 // colours 38 (foreground) and 48 (background), then 5;n for palette entry n or 2;r;g;b.
+// SGR 1 (bold) is how an ANSI-BBS terminal shows a bright foreground.
+inline constexpr int kSgrBold = 1;
 inline constexpr int kSgrForeground = 30;
 inline constexpr int kSgrBrightForeground = 90;
 inline constexpr int kSgrBackground = 40;

@@ -3,7 +3,8 @@
 // to the cell's colours (only the parts that differ) and the glyph written. A run of blanks
 // of one background may instead be erased (ECH) when that is shorter. At the end the cursor
 // goes where the machine's cursor is and the pen is set to the colours under it, so that a
-// letter typed there next costs one byte.
+// letter typed there next costs one byte. The ANSI-BBS profile leaves out the sequences such
+// terminals do not know (output_profile.h) and takes their own wrap and scroll rules.
 #include "screen_encoder.h"
 
 #include <cstring>
@@ -18,6 +19,7 @@ namespace {
 constexpr std::uint8_t kBackgroundMask = 0x70;
 constexpr std::uint8_t kColourMask = 0x7F; // without the blink bit
 constexpr std::uint8_t kForegroundMask = 0x0F;
+constexpr std::uint8_t kBrightBit = 0x08;
 constexpr int kLastColumn = kTextColumns - 1;
 // Longest run of single-byte cursor moves (BS) or rewritten cells worth considering.
 constexpr int kMaxBackspaces = 6;
@@ -37,8 +39,23 @@ bool SameLook(std::uint8_t character1, std::uint8_t attribute1, std::uint8_t cha
     return character1 == character2 && (attribute1 & kColourMask) == (attribute2 & kColourMask);
 }
 
-std::string_view GlyphBytes(std::uint8_t character) {
-    return IsBlank(character) ? std::string_view(" ") : kCp437Utf8[character].View();
+// The byte each character goes out as in CP437, per profile.
+template <Profile P>
+constexpr std::array<char, 256> kCp437Bytes = [] {
+    std::array<char, 256> bytes{};
+    for (int character = 0; character < 256; ++character)
+        bytes[static_cast<std::size_t>(character)] =
+            Cp437CellByte(static_cast<std::uint8_t>(character), P);
+    return bytes;
+}();
+
+std::string_view GlyphBytes(std::uint8_t character, Charset charset = Charset::Utf8,
+                            Profile profile = Profile::Xterm) {
+    if (IsBlank(character)) return " ";
+    if (charset == Charset::Utf8) return kCp437Utf8[character].View();
+    const auto& bytes =
+        profile == Profile::AnsiBbs ? kCp437Bytes<Profile::AnsiBbs> : kCp437Bytes<Profile::Xterm>;
+    return {&bytes[character], 1};
 }
 
 int DigitCount(int value) {
@@ -81,6 +98,10 @@ struct Encoder {
     std::uint8_t Attribute(int column, int row) const {
         return screen.cells[static_cast<std::size_t>(CellOffset(column, row) + 1)];
     }
+    bool AnsiBbs() const { return options.profile == Profile::AnsiBbs; }
+    std::string_view Glyph(std::uint8_t character) const {
+        return GlyphBytes(character, options.charset, options.profile);
+    }
     bool Changed(int column, int row) const {
         if (!shown.cellsKnown) return true;
         const auto offset = static_cast<std::size_t>(CellOffset(column, row));
@@ -106,7 +127,7 @@ void AppendRewrite(const Encoder& encoder, int from, int to, int row, MoveBytes&
             move.overflowed = true;
             return;
         }
-        move.Append(GlyphBytes(encoder.Character(column, row)));
+        move.Append(encoder.Glyph(encoder.Character(column, row)));
         if (move.size > static_cast<std::size_t>(kMaxRewriteBytes)) move.overflowed = true;
     }
 }
@@ -115,12 +136,20 @@ bool Shorter(const MoveBytes& candidate, const MoveBytes& best) {
     return !candidate.overflowed && (best.overflowed || candidate.size < best.size);
 }
 
-// Cursor from column `from` to column `to` on the row it is on.
+// Appends the bytes of a part of a move; a part that could not be made spoils the whole.
+void AppendPart(MoveBytes& move, const MoveBytes& part) {
+    if (part.overflowed) move.overflowed = true;
+    move.Append(part.View());
+}
+
+// Cursor from column `from` to column `to` on the row it is on. Overflowed when there is no
+// way on the row (the ANSI-BBS profile has no CSI C and D): the caller takes CUP.
 void AppendHorizontal(const Encoder& encoder, int from, int to, int row, MoveBytes& best) {
     best.Clear();
     if (to == from) return;
     if (to > from) {
         AppendRewrite(encoder, from, to, row, best);
+        if (encoder.AnsiBbs()) return;
         if (best.overflowed ||
             best.size > static_cast<std::size_t>(CountedSequenceBytes(to - from))) {
             best.Clear();
@@ -128,7 +157,10 @@ void AppendHorizontal(const Encoder& encoder, int from, int to, int row, MoveByt
         }
         return;
     }
-    AppendCountedSequence(best, from - to, escapes::kCursorBackFinal);
+    if (encoder.AnsiBbs())
+        best.overflowed = true;
+    else
+        AppendCountedSequence(best, from - to, escapes::kCursorBackFinal);
     if (from - to <= kMaxBackspaces) {
         MoveBytes backspaces;
         for (int i = 0; i < from - to; ++i) backspaces.AppendByte(escapes::kBackspace);
@@ -139,7 +171,7 @@ void AppendHorizontal(const Encoder& encoder, int from, int to, int row, MoveByt
     if (to > 0) {
         MoveBytes rest;
         AppendHorizontal(encoder, 0, to, row, rest);
-        fromStart.Append(rest.View());
+        AppendPart(fromStart, rest);
     }
     if (Shorter(fromStart, best)) best = fromStart;
 }
@@ -163,7 +195,7 @@ void AppendFromRowStart(const Encoder& encoder, int fromRow, int column, int row
     if (row == fromRow + 1) move.AppendByte(escapes::kLineFeed);
     MoveBytes rest;
     AppendHorizontal(encoder, 0, column, row, rest);
-    move.Append(rest.View());
+    AppendPart(move, rest);
 }
 
 void MoveTo(Encoder& encoder, int column, int row) {
@@ -185,7 +217,7 @@ void MoveTo(Encoder& encoder, int column, int row) {
         down.AppendByte(escapes::kLineFeed);
         MoveBytes rest;
         AppendHorizontal(encoder, fromColumn, column, row, rest);
-        down.Append(rest.View());
+        AppendPart(down, rest);
         if (Shorter(down, best)) best = down;
     }
     // CR ends a pending wrap at column 1 of the same row, whatever the terminal's width.
@@ -202,6 +234,64 @@ void MoveTo(Encoder& encoder, int column, int row) {
     shown.wrapRow = -1;
 }
 
+// The full colour setting of the ANSI-BBS profile: "CSI 0;[1;]3f;4b m", bold for bright.
+void AppendAnsiBbsColours(std::uint8_t attribute, FrameBytes& out) {
+    out.Append(escapes::kCsi);
+    out.AppendNumber(0);
+    out.AppendByte(';');
+    if ((attribute & kBrightBit) != 0) {
+        out.AppendNumber(escapes::kSgrBold);
+        out.AppendByte(';');
+    }
+    out.AppendNumber(escapes::kSgrForeground + AnsiColourIndex(ForegroundOf(attribute)));
+    out.AppendByte(';');
+    out.AppendNumber(escapes::kSgrBackground + AnsiColourIndex(BackgroundOf(attribute)));
+    out.AppendByte(escapes::kSgrFinal);
+}
+
+void AppendFullColours(const Encoder& encoder, std::uint8_t attribute) {
+    if (encoder.AnsiBbs())
+        AppendAnsiBbsColours(attribute, encoder.out);
+    else
+        AppendAttributeColours(attribute, encoder.options.colourTier, encoder.out);
+}
+
+// ANSI-BBS pen change: bold can only be turned off by SGR 0, which takes the full setting.
+void SetAnsiBbsPen(Encoder& encoder, std::uint8_t attribute, bool foreground, bool background) {
+    ShownTerminal& shown = encoder.shown;
+    FrameBytes& out = encoder.out;
+    const bool boldOn =
+        foreground && (attribute & kBrightBit) != 0 && (shown.pen & kBrightBit) == 0;
+    const bool boldOff =
+        foreground && (attribute & kBrightBit) == 0 && (shown.pen & kBrightBit) != 0;
+    if (boldOff) {
+        AppendAnsiBbsColours(attribute, out);
+        shown.pen = attribute;
+        return;
+    }
+    const bool colour =
+        foreground && (ForegroundOf(attribute) & 7) != (ForegroundOf(shown.pen) & 7);
+    out.Append(escapes::kCsi);
+    const char* separator = "";
+    if (boldOn) {
+        out.AppendNumber(escapes::kSgrBold);
+        separator = ";";
+    }
+    if (colour) {
+        out.Append(separator);
+        out.AppendNumber(escapes::kSgrForeground + AnsiColourIndex(ForegroundOf(attribute)));
+        separator = ";";
+    }
+    if (background) {
+        out.Append(separator);
+        out.AppendNumber(escapes::kSgrBackground + AnsiColourIndex(BackgroundOf(attribute)));
+    }
+    out.AppendByte(escapes::kSgrFinal);
+    const std::uint8_t keptForeground = foreground ? attribute : shown.pen;
+    shown.pen = static_cast<std::uint8_t>((keptForeground & kForegroundMask) |
+                                          (attribute & kBackgroundMask));
+}
+
 // Pen to this attribute; for a blank only the background has to match.
 void SetPen(Encoder& encoder, std::uint8_t attribute, bool blankOnly) {
     ShownTerminal& shown = encoder.shown;
@@ -209,7 +299,7 @@ void SetPen(Encoder& encoder, std::uint8_t attribute, bool blankOnly) {
     FrameBytes& out = encoder.out;
     attribute &= kColourMask;
     if (!shown.penKnown) {
-        AppendAttributeColours(attribute, tier, out);
+        AppendFullColours(encoder, attribute);
         shown.pen = attribute;
         shown.penKnown = true;
         return;
@@ -217,6 +307,10 @@ void SetPen(Encoder& encoder, std::uint8_t attribute, bool blankOnly) {
     const bool foreground = !blankOnly && ForegroundOf(shown.pen) != ForegroundOf(attribute);
     const bool background = BackgroundOf(shown.pen) != BackgroundOf(attribute);
     if (!foreground && !background) return;
+    if (encoder.AnsiBbs()) {
+        SetAnsiBbsPen(encoder, attribute, foreground, background);
+        return;
+    }
     out.Append(escapes::kCsi);
     if (foreground) AppendTextColour(out, ForegroundOf(attribute), ColourLayer::Foreground, tier);
     if (foreground && background) out.AppendByte(';');
@@ -258,12 +352,13 @@ void WriteCell(Encoder& encoder, int column, int row) {
     } else {
         SetPen(encoder, encoder.Attribute(column, row), false);
     }
-    encoder.out.Append(GlyphBytes(character));
+    encoder.out.Append(encoder.Glyph(character));
     StoreCell(encoder, column, row);
     // After the last column the terminal holds a pending wrap: the position is not trusted.
+    // An ANSI-BBS terminal has already wrapped to the next row, so CR gives no known place.
     if (column == kLastColumn) {
         encoder.shown.cursorKnown = false;
-        encoder.shown.wrapRow = row;
+        encoder.shown.wrapRow = encoder.AnsiBbs() ? -1 : row;
     } else {
         ++encoder.shown.cursorColumn;
     }
@@ -272,7 +367,7 @@ void WriteCell(Encoder& encoder, int column, int row) {
 // Cells [column, column + count) of a blank run to erase with ECH, or 0 when writing them is
 // as short. The run takes blanks of the first cell's background up to its last changed cell.
 int EraseSpan(const Encoder& encoder, int column, int row) {
-    if (!encoder.options.eraseKeepsBackground) return 0;
+    if (!encoder.options.eraseKeepsBackground || encoder.AnsiBbs()) return 0;
     const std::uint8_t background = encoder.Attribute(column, row) & kBackgroundMask;
     int end = column;
     int lastChanged = column;
@@ -298,7 +393,54 @@ void EraseCells(Encoder& encoder, int column, int row, int count) {
     for (int i = 0; i < count; ++i) StoreCell(encoder, column + i, row);
 }
 
+// ANSI-BBS: the cells from column to the row's end when they are all blanks of one background
+// and erasing them (EL) is shorter than writing the changed ones, or when the run holds the
+// bottom-right cell, which is never written. 0 otherwise.
+int EraseToEndSpan(const Encoder& encoder, int column, int row) {
+    const std::uint8_t background = encoder.Attribute(column, row) & kBackgroundMask;
+    int lastChanged = column;
+    for (int next = column; next < kTextColumns; ++next) {
+        if (!IsBlank(encoder.Character(next, row)) ||
+            (encoder.Attribute(next, row) & kBackgroundMask) != background) {
+            return 0;
+        }
+        if (encoder.Changed(next, row)) lastChanged = next;
+    }
+    const int span = lastChanged - column + 1;
+    const bool holdsCorner = row == kTextRows - 1 && lastChanged == kLastColumn;
+    return span > static_cast<int>(escapes::kEraseLine.size()) || holdsCorner
+               ? kTextColumns - column
+               : 0;
+}
+
+void EraseToEnd(Encoder& encoder, int column, int row) {
+    MoveTo(encoder, column, row);
+    SetBlankPen(encoder, column, row);
+    encoder.out.Append(escapes::kEraseLine);
+    for (int next = column; next < kTextColumns; ++next) StoreCell(encoder, next, row);
+}
+
+// ANSI-BBS: the cells of a row. The bottom-right cell is written by no glyph (it would
+// scroll the terminal); a glyph there stays unshown.
+void EncodeAnsiBbsRow(Encoder& encoder, int row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+        if (!encoder.Changed(column, row)) continue;
+        if (IsBlank(encoder.Character(column, row))) {
+            if (const int span = EraseToEndSpan(encoder, column, row); span > 0) {
+                EraseToEnd(encoder, column, row);
+                return;
+            }
+        }
+        if (row == kTextRows - 1 && column == kLastColumn) continue;
+        WriteCell(encoder, column, row);
+    }
+}
+
 void EncodeRow(Encoder& encoder, int row) {
+    if (encoder.AnsiBbs()) {
+        EncodeAnsiBbsRow(encoder, row);
+        return;
+    }
     for (int column = 0; column < kTextColumns;) {
         if (!encoder.Changed(column, row)) {
             ++column;
@@ -333,7 +475,7 @@ void EncodeCursor(Encoder& encoder) {
     const int row = Clamp(encoder.screen.cursorRow, 1, encoder.options.shownRows) - 1;
     MoveTo(encoder, column, row);
     if (!shown.cursorStateKnown || !shown.cursorVisible) {
-        out.Append(escapes::kUnderlineCursor);
+        if (!encoder.AnsiBbs()) out.Append(escapes::kUnderlineCursor);
         out.Append(escapes::kShowCursor);
     }
     shown.cursorVisible = true;
@@ -356,6 +498,23 @@ void WrapInSynchronizedUpdate(FrameBytes& out, std::size_t start) {
     out.Append(escapes::kEndSynchronizedUpdate);
 }
 
+// ANSI-BBS repaint: ED in light grey on black, so every cell is known to be a black blank.
+// ANSI.SYS homes the cursor with ED, other terminals do not: its place is unknown after.
+void ClearInLightGreyOnBlack(Encoder& encoder) {
+    ShownTerminal& shown = encoder.shown;
+    AppendAnsiBbsColours(kDefaultAttribute, encoder.out);
+    encoder.out.Append(escapes::kClearScreen);
+    shown.pen = kDefaultAttribute;
+    shown.penKnown = true;
+    for (std::size_t offset = 0; offset < shown.cells.size(); offset += kTextCellBytes) {
+        shown.cells[offset] = ' ';
+        shown.cells[offset + 1] = kDefaultAttribute;
+    }
+    shown.cellsKnown = true;
+    shown.cursorKnown = false;
+    shown.wrapRow = -1;
+}
+
 } // namespace
 
 void ForgetShownTerminal(ShownTerminal& shown) {
@@ -369,7 +528,9 @@ void EncodeFrame(const TextScreen& screen, ShownTerminal& shown, const EncoderOp
     clamped.shownRows = Clamp(options.shownRows, 1, kTextRows);
     Encoder encoder{screen, shown, clamped, out};
     if (shown.cellRows != clamped.shownRows) shown.cellsKnown = false;
-    if (!shown.cellsKnown) {
+    if (!shown.cellsKnown && clamped.profile == Profile::AnsiBbs) {
+        ClearInLightGreyOnBlack(encoder);
+    } else if (!shown.cellsKnown) {
         // Clears what lies outside the 80x25 area too, in the terminal's own colours.
         out.Append(escapes::kResetAttributes);
         out.Append(escapes::kClearScreen);
@@ -379,7 +540,7 @@ void EncodeFrame(const TextScreen& screen, ShownTerminal& shown, const EncoderOp
     shown.cellsKnown = true;
     shown.cellRows = clamped.shownRows;
     EncodeCursor(encoder);
-    WrapInSynchronizedUpdate(out, start);
+    if (clamped.profile == Profile::Xterm) WrapInSynchronizedUpdate(out, start);
 }
 
 void AppendAttributeColours(std::uint8_t attribute, ColourTier tier, FrameBytes& out) {
@@ -393,20 +554,33 @@ void AppendAttributeColours(std::uint8_t attribute, ColourTier tier, FrameBytes&
 }
 
 void EncodeNaiveFrame(const TextScreen& screen, ColourTier tier, FrameBytes& out) {
+    EncodeNaiveFrame(screen, EncoderOptions{tier}, out);
+}
+
+void EncodeNaiveFrame(const TextScreen& screen, const EncoderOptions& options, FrameBytes& out) {
     for (int row = 0; row < kTextRows; ++row) {
         out.AppendCursorPosition(1, row + 1);
         int lastAttribute = -1;
         for (int column = 0; column < kTextColumns; ++column) {
             const auto offset = static_cast<std::size_t>(CellOffset(column, row));
             const std::uint8_t attribute = screen.cells[offset + 1];
-            if (attribute != lastAttribute) AppendAttributeColours(attribute, tier, out);
+            if (attribute != lastAttribute) {
+                if (options.profile == Profile::AnsiBbs)
+                    AppendAnsiBbsColours(attribute & kColourMask, out);
+                else
+                    AppendAttributeColours(attribute, options.colourTier, out);
+            }
             lastAttribute = attribute;
-            out.Append(kCp437Utf8[screen.cells[offset]].View());
+            const std::uint8_t character = screen.cells[offset];
+            out.Append(options.charset == Charset::Utf8
+                           ? kCp437Utf8[character].View()
+                           : GlyphBytes(character, options.charset, options.profile));
         }
     }
 }
 
-void EncodeTextRows(const TextScreen& screen, int rowCount, ColourTier tier, FrameBytes& out) {
+void EncodeTextRows(const TextScreen& screen, int rowCount, ColourTier tier, FrameBytes& out,
+                    Charset charset) {
     rowCount = Clamp(rowCount, 0, kTextRows);
     for (int row = 0; row < rowCount; ++row) {
         int length = kTextColumns;
@@ -420,7 +594,7 @@ void EncodeTextRows(const TextScreen& screen, int rowCount, ColourTier tier, Fra
             const std::uint8_t attribute = screen.cells[offset + 1] & kColourMask;
             if (attribute != lastAttribute) AppendAttributeColours(attribute, tier, out);
             lastAttribute = attribute;
-            out.Append(GlyphBytes(screen.cells[offset]));
+            out.Append(GlyphBytes(screen.cells[offset], charset));
         }
         if (length > 0) out.Append(escapes::kResetAttributes);
         out.Append(escapes::kCrLf);

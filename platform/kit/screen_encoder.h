@@ -11,6 +11,13 @@
 // Colours go through colour.h in the tier of the options (16, 256 or 24-bit); backgrounds are
 // bits 4-6 of the attribute, the blink bit 7 is never set. A terminal of 24 rows shows rows
 // 1-24 while row 25 is not in use (RowsToShow); row 25 then stays in the machine only.
+//
+// Glyphs go out in the options' charset, sequences in their profile (output_profile.h). In the
+// ANSI-BBS profile colours are 16 with bright foregrounds as bold, the cursor moves by CUP, BS,
+// CR, LF or rewritten cells only, blank runs to the end of a row are erased with EL, a repaint
+// clears in light grey on black (so black blanks cost nothing), a write in column 80 leaves
+// the cursor at an unknown place (the terminal wraps at once), and the bottom-right cell is
+// only ever erased, never written, since writing it scrolls such a terminal.
 #pragma once
 
 #include <array>
@@ -19,6 +26,7 @@
 
 #include "byte_buffer.h"
 #include "colour.h"
+#include "output_profile.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -31,6 +39,8 @@ struct EncoderOptions {
     // Rows 1..shownRows are on the terminal (RowsToShow); the others are never written or
     // moved to.
     int shownRows = kTextRows;
+    Charset charset = Charset::Utf8;
+    Profile profile = Profile::Xterm;
 };
 
 struct ShownTerminal {
@@ -67,11 +77,14 @@ void EncodeFrame(const TextScreen& screen, ShownTerminal& shown, const EncoderOp
 // The reference a frame is measured against: every cell written, row by row, with a full
 // colour setting wherever the attribute changes from the cell before.
 void EncodeNaiveFrame(const TextScreen& screen, ColourTier tier, FrameBytes& out);
+// The same in the options' tier, charset and profile.
+void EncodeNaiveFrame(const TextScreen& screen, const EncoderOptions& options, FrameBytes& out);
 
 // Rows 1..rowCount as plain lines for the user's own screen after the run: trailing blanks
 // trimmed, colours as on the screen with every background sent (black too, so that the
 // lines read the same on a light terminal), colours reset before each CR LF.
-void EncodeTextRows(const TextScreen& screen, int rowCount, ColourTier tier, FrameBytes& out);
+void EncodeTextRows(const TextScreen& screen, int rowCount, ColourTier tier, FrameBytes& out,
+                    Charset charset = Charset::Utf8);
 
 // The full colour setting of an attribute ("CSI 0;fg;bg m").
 void AppendAttributeColours(std::uint8_t attribute, ColourTier tier, FrameBytes& out);

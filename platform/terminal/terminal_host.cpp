@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 
+#include "platform/kit/keyboard_feed.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/tty.h"
 
@@ -19,6 +20,7 @@ TerminalHost::TerminalHost() = default;
 
 bool TerminalHost::Open(std::string& error) {
     options_.colourTier = TerminalColourTier();
+    options_.charset = RunCharset(Profile::Xterm);
     options_.eraseKeepsBackground =
         EraseKeepsBackgroundFromEnvironment(std::getenv("TERM"), std::getenv("TMUX") != nullptr);
     ForgetShownTerminal(shown_);
@@ -47,9 +49,7 @@ void TerminalHost::TakeInput(Machine& machine) {
                                      ? static_cast<std::size_t>(room)
                                      : kMaxFeedBytes;
     const std::size_t size = tty::Read(bytes, capacity);
-    DecodedKeys keys;
-    DecodeKeys(decoder_, bytes, size, MonotonicNanoseconds(), keys);
-    for (std::size_t i = 0; i < keys.count; ++i) PushKeystroke(machine, keys.keys[i]);
+    FeedKeyboard(decoder_, bytes, size, options_.charset, MonotonicNanoseconds(), machine);
 }
 
 // The rows the terminal can show of the screen as it is now; waits while it can show none.
@@ -138,7 +138,7 @@ void TerminalHost::EndProcess(Machine& machine, int status) {
     int rows = machine.text.cursorRow - 1;
     if (machine.text.cursorColumn > 1) ++rows;
     frame.Clear();
-    EncodeTextRows(machine.text, rows, options_.colourTier, frame);
+    EncodeTextRows(machine.text, rows, options_.colourTier, frame, options_.charset);
     tty::Write(frame.View());
     std::exit(status);
 }

@@ -1,0 +1,89 @@
+// The emulated PC for a caller of a board: the text screen over a connection (connection.h) in
+// the ANSI-BBS profile, optionally through the telnet layer (telnet.h).
+//
+// Output: at every key wait the screen is diffed against what the caller's terminal shows
+// (screen_encoder.h, ANSI-BBS profile, CP437 unless told otherwise), telnet-escaped when the
+// connection speaks telnet, and written in one go. The screen is 80x25 until a NAWS report
+// gives another size. Input: connection bytes -> telnet layer (negotiation and NAWS taken out,
+// line ends made one Enter) -> CP437 bytes as UTF-8 -> key decoder -> keyboard buffer.
+//
+// A caller's run (door or telnet service) also ends when the caller hangs up, when the drop
+// file's time is used up or when no key came for the idle time: the last row says why, open
+// forms are abandoned, exit status 2 (129 for a hang-up). Every caller's run leaves one line
+// in the log: node, alias, form name, saved or not, and why.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/kit/key_decoder.h"
+#include "platform/kit/retrace_clock.h"
+#include "platform/kit/screen_encoder.h"
+#include "telnet.h"
+
+namespace pc {
+
+inline constexpr std::int64_t kNanosecondsPerMinute = 60 * kNanosecondsPerSecond;
+inline constexpr int kMaxAliasBytes = 64;
+
+struct BbsSettings {
+    int input = 0; // the connection's descriptors: one socket twice, or stdin and stdout
+    int output = 1;
+    bool telnet = false;
+    // A caller from outside (door, telnet service): time limits and the log line apply.
+    bool caller = false;
+    Charset charset = Charset::Cp437;
+    int formsDirectory = -100;                                 // AT_FDCWD
+    std::int64_t idleNanoseconds = 10 * kNanosecondsPerMinute; // <= 0: no limit
+    std::int64_t timeLeftNanoseconds = -1;                     // < 0: no limit
+    int node = -1;                                             // -1: not known
+    char alias[kMaxAliasBytes + 1] = {};                       // empty: not known
+    int logDescriptor = 2;
+    int savedStatus = 1; // the program's exit status of a run whose form was saved
+};
+
+// Why a caller's run ended, for the last row and the log.
+enum class RunEnd : std::uint8_t { Finished, NotSaved, HungUp, Idle, TimeUsedUp, Signal };
+
+// The log line of a run: "appgen: node N, alias A, form NAME, saved" or "..., not saved
+// (why)". Pure, into caller-owned memory; returns the byte count (at most capacity).
+std::size_t FormatRunLog(const BbsSettings& settings, const char* formName, RunEnd end, int signal,
+                         char* out, std::size_t capacity);
+
+class BbsHost final : public Host {
+  public:
+    explicit BbsHost(const BbsSettings& settings);
+    // Opens the connection and sends the telnet offers; false and a reason when it cannot.
+    bool Open(std::string& error);
+
+    void WaitForKeystroke(Machine& machine) override;
+    void PollKeyboard(Machine& machine) override;
+    void WaitForRetrace(Machine& machine) override;
+    void VideoModeChanged(Machine& machine) override;
+    DosTime ReadClock() override;
+    int FileDirectory() override;
+    [[noreturn]] void EndProcess(Machine& machine, int status) override;
+
+  private:
+    void Present(Machine& machine);
+    int WaitUntilLargeEnough(Machine& machine);
+    void Send(const char* bytes, std::size_t size);
+    void TakeInput(Machine& machine, bool readable);
+    void ActOn(Machine& machine, unsigned events);
+    std::int64_t WaitTimeout(std::int64_t now) const;
+    void CheckTime(Machine& machine, std::int64_t now);
+    [[noreturn]] void EndRun(Machine& machine, RunEnd end, std::string_view lastRow);
+
+    BbsSettings settings_;
+    EncoderOptions options_{};
+    ShownTerminal shown_{};
+    KeyDecoder decoder_{};
+    telnet::Session telnet_{};
+    RetraceClock clock_{};
+    bool clockStarted_ = false;
+    std::int64_t startNanoseconds_ = 0;
+    std::int64_t lastKeyNanoseconds_ = 0;
+};
+
+} // namespace pc
