@@ -15,13 +15,11 @@
 #include <unistd.h>
 
 #include "host.h"
+#include "keys.h"
 
 namespace pc {
 
 namespace {
-
-inline constexpr char kLineFeed = 10;
-inline constexpr char kCarriageReturn = 13;
 
 // Writes all bytes, honouring an injected fault; returns 0 or the errno that stopped it.
 int WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count) {
@@ -141,9 +139,10 @@ TextFile* CreateTextFile(const char* name, int& error) {
 
 void WriteToFile(TextFile* file, std::string_view bytes) {
     if (file == nullptr || !file->open) return;
-    for (const char byte : bytes) {
-        if (byte == kLineFeed) PutByte(*file, kCarriageReturn);
-        PutByte(*file, static_cast<std::uint8_t>(byte));
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte == ascii::kLineFeed) PutByte(*file, ascii::kCarriageReturn);
+        PutByte(*file, byte);
     }
 }
 
@@ -206,6 +205,5 @@ void AbandonOpenFiles() {
         file.open = false;
     }
 }
-
 
 } // namespace pc
