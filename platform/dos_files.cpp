@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include "host.h"
-#include "keys.h"
 
 namespace pc {
 
 namespace {
+
+inline constexpr char kLineFeed = 10;
+inline constexpr char kCarriageReturn = 13;
 
 // Writes all bytes, honouring an injected fault; returns 0 or the errno that stopped it.
 int WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count) {
@@ -139,10 +141,9 @@ TextFile* CreateTextFile(const char* name, int& error) {
 
 void WriteToFile(TextFile* file, std::string_view bytes) {
     if (file == nullptr || !file->open) return;
-    for (const char c : bytes) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte == ascii::kLineFeed) PutByte(*file, ascii::kCarriageReturn);
-        PutByte(*file, byte);
+    for (const char byte : bytes) {
+        if (byte == kLineFeed) PutByte(*file, kCarriageReturn);
+        PutByte(*file, static_cast<std::uint8_t>(byte));
     }
 }
 
@@ -205,5 +206,6 @@ void AbandonOpenFiles() {
         file.open = false;
     }
 }
+
 
 } // namespace pc

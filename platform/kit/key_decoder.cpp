@@ -470,6 +470,10 @@ std::int64_t KeyDecoderDeadline(const KeyDecoder& decoder) {
     }
 }
 
+std::size_t KeyDecoderBacklog(const KeyDecoder& decoder) {
+    return KeyDecoderDeadline(decoder) < 0 ? 0 : decoder.pendingSize + 1;
+}
+
 void DecodeKeys(KeyDecoder& decoder, const std::uint8_t* bytes, std::size_t size,
                 std::int64_t nowNanoseconds, DecodedKeys& out) {
     out.count = 0;

@@ -76,6 +76,10 @@ void DecodeKeys(KeyDecoder& decoder, const std::uint8_t* bytes, std::size_t size
 // nothing waits on time.
 std::int64_t KeyDecoderDeadline(const KeyDecoder& decoder);
 
+// How many keystrokes the pending bytes may still give (taken apart: one each, and one for
+// their ESC). A host that must not overfill the keyboard buffer reads that many bytes fewer.
+std::size_t KeyDecoderBacklog(const KeyDecoder& decoder);
+
 // The keystroke of a typed character that a key press does not give by itself: a CP437 glyph
 // outside ASCII gives its byte with scan code 0, as Alt+numpad does on the PC. The glyphs of
 // the bytes that keys type and programs act on (8 Backspace, 9 Tab, 10 Ctrl+Enter, 13 Enter,

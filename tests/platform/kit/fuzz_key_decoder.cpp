@@ -21,17 +21,11 @@ bool InBiosTable(pc::Keystroke keystroke) {
 // A typed glyph: scan code 0, never the character of a key that programs act on.
 bool TypedGlyph(pc::Keystroke keystroke) {
     if (keystroke.scanCode != 0 || keystroke.character == 0) return false;
-    for (const std::uint8_t character : {pc::key::kBackspace, pc::key::kTab,
-                                         pc::key::kCtrlEnter, pc::key::kEnter, pc::key::kEscape}) {
+    for (const std::uint8_t character : {pc::key::kBackspace, pc::key::kTab, pc::key::kCtrlEnter,
+                                         pc::key::kEnter, pc::key::kEscape}) {
         if (keystroke.character == character) return false;
     }
     return true;
-}
-
-std::size_t Backlog(const pc::KeyDecoder& decoder) {
-    if (decoder.phase == pc::DecoderPhase::Ground || decoder.phase == pc::DecoderPhase::Utf8)
-        return 0;
-    return decoder.pendingSize + 1;
 }
 
 } // namespace
@@ -47,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t length = control & 0x1F;
         now += (control >> 5) * 20'000'000;
         const std::size_t take = length < size - i ? length : size - i;
-        const std::size_t backlog = Backlog(decoder);
+        const std::size_t backlog = pc::KeyDecoderBacklog(decoder);
         pc::DecodeKeys(decoder, data + i, take, now, out);
         if (out.count > take + backlog) __builtin_trap();
         for (std::size_t k = 0; k < out.count; ++k) {

@@ -320,6 +320,7 @@ TEST(KeyDecoder, FeedLimitsHold) {
     KeyDecoder decoder;
     Decode(decoder, "\x1b[" + std::string(kMaxSequenceBytes - 1, '1'), 0);
     const std::string bytes(kMaxFeedBytes + 10, '\r');
+    EXPECT_EQ(KeyDecoderBacklog(decoder), kMaxSequenceBytes + 1);
     const auto keys = Decode(decoder, bytes, 0);
     EXPECT_EQ(keys.size(), kMaxKeysPerFeed);
     EXPECT_EQ(keys.front(), Key(27, 1));
