@@ -247,7 +247,7 @@ std::unique_ptr<Host> OpenWindowHost(std::string& error) {
         FailWith(error, "cannot open a window: ");
         return nullptr;
     }
-    SDL_StopTextInput();
+    SDL_StartTextInput(); // characters outside ASCII (layouts, compose, dead keys) come as text
     auto host = std::make_unique<WindowHost>(window);
     return host;
 }
