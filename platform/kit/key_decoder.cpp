@@ -44,33 +44,18 @@ constexpr FinalKey kCursorFinals[] = {
 constexpr FinalKey kRxvtArrowFinals[] = {
     {'a', scan::kUp}, {'b', scan::kDown}, {'c', scan::kRight}, {'d', scan::kLeft}};
 
-// CSI n ~ : the key of each number n (0 = none).
-constexpr std::uint8_t kTildeKeys[25] = {
-    0,
-    scan::kHome,
-    scan::kInsert,
-    scan::kDelete,
-    scan::kEnd, // 0-4
-    scan::kPageUp,
-    scan::kPageDown,
-    scan::kHome,
-    scan::kEnd,
-    0, // 5-9
-    0,
-    scan::kF1,
-    scan::kF1 + 1,
-    scan::kF1 + 2,
-    scan::kF1 + 3, // 10-14
-    scan::kF1 + 4,
-    0,
-    scan::kF1 + 5,
-    scan::kF1 + 6,
-    scan::kF1 + 7, // 15-19
-    scan::kF1 + 8,
-    scan::kF10,
-    0,
-    scan::kF11,
-    scan::kF12, // 20-24
+struct NumberKey {
+    int number;
+    std::uint8_t scanCode;
+};
+
+// CSI n ~ : the key of each number n (7 and 8 are rxvt's Home and End).
+constexpr NumberKey kTildeKeys[] = {
+    {1, scan::kHome},    {2, scan::kInsert},   {3, scan::kDelete},  {4, scan::kEnd},
+    {5, scan::kPageUp},  {6, scan::kPageDown}, {7, scan::kHome},    {8, scan::kEnd},
+    {11, scan::kF1},     {12, scan::kF1 + 1},  {13, scan::kF1 + 2}, {14, scan::kF1 + 3},
+    {15, scan::kF1 + 4}, {17, scan::kF1 + 5},  {18, scan::kF1 + 6}, {19, scan::kF1 + 7},
+    {20, scan::kF1 + 8}, {21, scan::kF10},     {23, scan::kF11},    {24, scan::kF12},
 };
 
 // SS3 keypad keys in application mode: final byte to the character the key types.
@@ -191,7 +176,10 @@ std::uint8_t FinalKeyOf(const FinalKey* finals, std::size_t count, std::uint8_t 
 }
 
 std::uint8_t TildeKey(int number) {
-    return number >= 0 && number < static_cast<int>(std::size(kTildeKeys)) ? kTildeKeys[number] : 0;
+    for (const NumberKey& key : kTildeKeys) {
+        if (key.number == number) return key.scanCode;
+    }
+    return 0;
 }
 
 // CSI 27;m;code~ (xterm's modifyOtherKeys) and CSI code;m u: an ASCII key with modifiers.
@@ -200,46 +188,44 @@ void EmitCodeKey(DecodedKeys& out, int code, std::uint8_t modifiers) {
         EmitByteKey(out, static_cast<std::uint8_t>(code), modifiers);
 }
 
+// rxvt's CSI n $ / ^ / @: key n with Shift / Ctrl / Ctrl+Shift; 0 for any other final.
+std::uint8_t RxvtSuffixModifiers(std::uint8_t final) {
+    switch (final) {
+    case kRxvtShiftFinal:
+        return mod::kShift;
+    case kRxvtCtrlFinal:
+        return mod::kCtrl;
+    case kRxvtCtrlShiftFinal:
+        return mod::kCtrl | mod::kShift;
+    default:
+        return 0;
+    }
+}
+
 void DispatchCsi(const KeyDecoder& decoder, std::uint8_t final, DecodedKeys& out) {
     const Parameters parameters = ParseParameters(decoder, ParameterStart(decoder));
     if (!parameters.valid) return;
     const std::uint8_t alt = AltPrefix(decoder) ? mod::kAlt : mod::kNone;
     const auto modifiers = static_cast<std::uint8_t>(ModifierBits(parameters.At(1)) | alt);
     const int number = parameters.At(0);
-    switch (final) {
-    case kTildeFinal:
-        if (number == kModifyOtherKeysParameter && parameters.count == 3) {
-            EmitCodeKey(out, parameters.At(2),
-                        static_cast<std::uint8_t>(ModifierBits(parameters.At(1)) | alt));
-        } else if (const std::uint8_t key = TildeKey(number); key != 0) {
-            EmitKey(out, key, modifiers);
-        }
-        return;
-    case kUnicodeKeyFinal:
-        EmitCodeKey(out, number, modifiers);
-        return;
-    case kRxvtShiftFinal:
-    case kRxvtCtrlFinal:
-    case kRxvtCtrlShiftFinal: {
-        const std::uint8_t rxvt = final == kRxvtShiftFinal ? mod::kShift
-                                  : final == kRxvtCtrlFinal
-                                      ? mod::kCtrl
-                                      : static_cast<std::uint8_t>(mod::kCtrl | mod::kShift);
-        if (const std::uint8_t key = TildeKey(number); key != 0)
+    if (final == kTildeFinal && number == kModifyOtherKeysParameter && parameters.count == 3) {
+        EmitCodeKey(out, parameters.At(2), modifiers);
+    } else if (final == kTildeFinal) {
+        if (const std::uint8_t key = TildeKey(number)) EmitKey(out, key, modifiers);
+    } else if (const std::uint8_t rxvt = RxvtSuffixModifiers(final)) {
+        if (const std::uint8_t key = TildeKey(number))
             EmitKey(out, key, static_cast<std::uint8_t>(rxvt | alt));
-        return;
-    }
-    case kBacktabFinal:
+    } else if (final == kUnicodeKeyFinal) {
+        EmitCodeKey(out, number, modifiers);
+    } else if (final == kBacktabFinal) {
         EmitKey(out, scan::kTab, static_cast<std::uint8_t>(modifiers | mod::kShift));
-        return;
-    default:
-        break;
-    }
-    if (const std::uint8_t key = FinalKeyOf(kCursorFinals, std::size(kCursorFinals), final))
+    } else if (const std::uint8_t key =
+                   FinalKeyOf(kCursorFinals, std::size(kCursorFinals), final)) {
         EmitKey(out, key, modifiers);
-    else if (const std::uint8_t arrow =
-                 FinalKeyOf(kRxvtArrowFinals, std::size(kRxvtArrowFinals), final))
+    } else if (const std::uint8_t arrow =
+                   FinalKeyOf(kRxvtArrowFinals, std::size(kRxvtArrowFinals), final)) {
         EmitKey(out, arrow, static_cast<std::uint8_t>(mod::kShift | alt));
+    }
 }
 
 // SS3 with a modifier puts it as the only or the second parameter: SS3 5 A, SS3 1;5 A.
