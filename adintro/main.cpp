@@ -144,11 +144,9 @@ Options ParseArguments(int argc, char** argv) {
     while (reader.Next()) {
         switch (reader.id) {
         case kHelp:
-            std::fwrite(kHelpText.data(), 1, kHelpText.size(), stdout);
-            std::exit(kExitOk);
+            pc::cli::ExitWithText(kHelpText);
         case kVersion:
-            std::printf("adintro %s\nTavik board advertisement intro\n", ADINTRO_VERSION);
-            std::exit(kExitOk);
+            pc::cli::ExitWithText("adintro " ADINTRO_VERSION "\nTavik board advertisement intro\n");
         case kWindow:
             SetMode(options, Mode::Window);
             break;

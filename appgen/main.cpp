@@ -229,11 +229,9 @@ Options ReadOptions(int argc, char** argv) {
     while (reader.Next()) {
         switch (reader.id) {
         case kHelp:
-            std::fwrite(kHelpText.data(), 1, kHelpText.size(), stdout);
-            std::exit(kExitOk);
+            pc::cli::ExitWithText(kHelpText);
         case kVersion:
-            std::printf("appgen %s\nTavik Application Generator v.30\n", TAVIK_VERSION);
-            std::exit(kExitOk);
+            pc::cli::ExitWithText("appgen " TAVIK_VERSION "\nTavik Application Generator v.30\n");
         case kTerminal:
             Choose(options, HostChoice::Terminal, chosen);
             break;

@@ -1,6 +1,7 @@
 // BbsHost: presents, waits and reads keys over the connection; fixed buffers, no allocation.
 #include "bbs_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,13 +147,12 @@ void BbsHost::CheckTime(Machine& machine, std::int64_t now) {
 // for an Escape the timeout settles); the rest waits in the connection. Without readable
 // input it only feeds the decoder the time, which settles a lone Escape.
 void BbsHost::TakeInput(Machine& machine, bool readable) {
-    const int room = kKeyboardBufferSize - machine.keyboard.count - 1;
-    if (room <= 0) return;
+    const int room = kKeyboardBufferSize - machine.keyboard.count - 1 -
+                     static_cast<int>(KeyDecoderBacklog(decoder_));
+    if (room < 0) return;
     std::uint8_t bytes[kMaxFeedBytes];
-    const std::size_t capacity = static_cast<std::size_t>(room) < kMaxFeedBytes
-                                     ? static_cast<std::size_t>(room)
-                                     : kMaxFeedBytes;
-    std::size_t size = readable ? bbs::Read(bytes, capacity) : 0;
+    const std::size_t capacity = std::min(static_cast<std::size_t>(room), kMaxFeedBytes);
+    std::size_t size = readable && capacity > 0 ? bbs::Read(bytes, capacity) : 0;
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
     std::uint8_t keyBytes[kMaxFeedBytes];
     const std::uint8_t* data = bytes;

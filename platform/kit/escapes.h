@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/keys.h"
+
 namespace pc::escapes {
 
-inline constexpr char kEscape = '\x1b';
-inline constexpr char kBackspace = '\x08';
-inline constexpr char kCarriageReturn = '\x0d';
-inline constexpr char kLineFeed = '\x0a';
-inline constexpr char kDelete = '\x7f';
+inline constexpr char kEscape = static_cast<char>(ascii::kEscape);
+inline constexpr char kBackspace = static_cast<char>(ascii::kBackspace);
+inline constexpr char kCarriageReturn = static_cast<char>(ascii::kCarriageReturn);
+inline constexpr char kLineFeed = static_cast<char>(ascii::kLineFeed);
+inline constexpr char kDelete = static_cast<char>(ascii::kDelete);
 // CAN: aborts an escape sequence the terminal is in the middle of (a frame cut by a crash).
 inline constexpr std::string_view kCancelSequence = "\x18";
 

@@ -1,6 +1,7 @@
 // TerminalHost: presents, waits and reads keys through tty.h; one frame buffer, no allocation.
 #include "terminal_host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 
@@ -39,16 +40,16 @@ void TerminalHost::ActOnEvents(unsigned events) {
     if ((events & (tty::kEventResume | tty::kEventResize)) != 0) ForgetShownTerminal(shown_);
 }
 
-// Reads no more than the keyboard buffer can take (one keystroke per byte, plus one for an
-// Escape the timeout settles); the rest waits in the tty.
+// Reads no more than the keyboard buffer can take: one keystroke per byte read, plus what the
+// decoder's pending bytes may still give (a sequence taken apart, an Escape the timeout
+// settles). The rest waits in the tty.
 void TerminalHost::TakeInput(Machine& machine) {
-    const int room = kKeyboardBufferSize - machine.keyboard.count - 1;
-    if (room <= 0) return;
+    const int room = kKeyboardBufferSize - machine.keyboard.count - 1 -
+                     static_cast<int>(KeyDecoderBacklog(decoder_));
+    if (room < 0) return;
     std::uint8_t bytes[kMaxFeedBytes];
-    const std::size_t capacity = static_cast<std::size_t>(room) < kMaxFeedBytes
-                                     ? static_cast<std::size_t>(room)
-                                     : kMaxFeedBytes;
-    const std::size_t size = tty::Read(bytes, capacity);
+    const std::size_t capacity = std::min(static_cast<std::size_t>(room), kMaxFeedBytes);
+    const std::size_t size = capacity > 0 ? tty::Read(bytes, capacity) : 0;
     FeedKeyboard(decoder_, bytes, size, options_.charset, MonotonicNanoseconds(), machine);
 }
 
