@@ -94,6 +94,20 @@ std::size_t FormatRunLog(const BbsSettings& settings, const char* formName, RunE
                                                         : capacity;
 }
 
+std::size_t TakeCallerBytes(telnet::Session* session, KeyDecoder& decoder,
+                            const std::uint8_t* bytes, std::size_t size, Charset charset,
+                            std::int64_t nowNanoseconds, Machine& machine,
+                            telnet::Replies& replies) {
+    replies.size = 0;
+    if (size > kMaxFeedBytes) size = kMaxFeedBytes;
+    std::uint8_t keyBytes[kMaxFeedBytes];
+    if (session != nullptr) {
+        telnet::Receive(*session, bytes, size, keyBytes, size, replies);
+        bytes = keyBytes;
+    }
+    return FeedKeyboard(decoder, bytes, size, charset, nowNanoseconds, machine);
+}
+
 BbsHost::BbsHost(const BbsSettings& settings) : settings_(settings) {}
 
 bool BbsHost::Open(std::string& error) {
@@ -154,22 +168,19 @@ void BbsHost::TakeInput(Machine& machine, bool readable) {
     const std::size_t capacity = std::min(static_cast<std::size_t>(room), kMaxFeedBytes);
     std::size_t size = readable && capacity > 0 ? bbs::Read(bytes, capacity) : 0;
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
-    std::uint8_t keyBytes[kMaxFeedBytes];
-    const std::uint8_t* data = bytes;
-    if (settings_.telnet) {
-        static telnet::Replies replies;
-        telnet::Receive(telnet_, bytes, size, keyBytes, size, replies);
-        if (replies.size > 0)
-            bbs::Write({reinterpret_cast<const char*>(replies.bytes.data()), replies.size});
-        if (telnet_.sizeChanged) {
-            telnet_.sizeChanged = false;
-            ForgetShownTerminal(shown_);
-        }
-        data = keyBytes;
-    }
+    static telnet::Replies replies;
     const std::int64_t now = MonotonicNanoseconds();
-    if (FeedKeyboard(decoder_, data, size, options_.charset, now, machine) > 0)
+    if (TakeCallerBytes(settings_.telnet ? &telnet_ : nullptr, decoder_, bytes, size,
+                        options_.charset, now, machine, replies) > 0) {
         lastKeyNanoseconds_ = now;
+    }
+    if (replies.size > 0)
+        bbs::Write({reinterpret_cast<const char*>(replies.bytes.data()), replies.size});
+    if (telnet_.sizeChanged) {
+        telnet_.sizeChanged = false;
+        sizeReported_ = true;
+        ForgetShownTerminal(shown_);
+    }
 }
 
 void BbsHost::ActOn(Machine& machine, unsigned events) {
@@ -205,7 +216,8 @@ int BbsHost::WaitUntilLargeEnough(Machine& machine) {
         const bool room = machine.keyboard.count < kKeyboardBufferSize - 1;
         const std::int64_t now = MonotonicNanoseconds();
         ActOn(machine, bbs::Wait(WaitTimeout(now), room));
-        if (telnet_.sizeChanged) noticeShown = false;
+        if (sizeReported_) noticeShown = false;
+        sizeReported_ = false;
     }
 }
 

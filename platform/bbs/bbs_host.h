@@ -51,6 +51,14 @@ enum class RunEnd : std::uint8_t { Finished, NotSaved, HungUp, Idle, TimeUsedUp,
 std::size_t FormatRunLog(const BbsSettings& settings, const char* formName, RunEnd end, int signal,
                          char* out, std::size_t capacity);
 
+// A caller's bytes (at most kMaxFeedBytes) into the keyboard buffer: through the telnet
+// layer when session is given (its replies to send in replies, a NAWS report in the
+// session), then in the charset through the key decoder. Returns the keystrokes pushed.
+std::size_t TakeCallerBytes(telnet::Session* session, KeyDecoder& decoder,
+                            const std::uint8_t* bytes, std::size_t size, Charset charset,
+                            std::int64_t nowNanoseconds, Machine& machine,
+                            telnet::Replies& replies);
+
 class BbsHost final : public Host {
   public:
     explicit BbsHost(const BbsSettings& settings);
@@ -82,6 +90,7 @@ class BbsHost final : public Host {
     telnet::Session telnet_{};
     RetraceClock clock_{};
     bool clockStarted_ = false;
+    bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
     std::int64_t startNanoseconds_ = 0;
     std::int64_t lastKeyNanoseconds_ = 0;
 };

@@ -116,6 +116,8 @@ VtermView::VtermView(int columnCount, int rowCount) : columns(columnCount), rows
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_set_callbacks(screen_, &kCallbacks, this);
     vterm_screen_reset(screen_, 1);
+    // SGR 1 with 30-37 shows the bright colour, as on the PC and every ANSI-BBS terminal.
+    vterm_state_set_bold_highbright(vterm_obtain_state(vterm_), 1);
 }
 
 VtermView::~VtermView() {
