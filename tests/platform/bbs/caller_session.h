@@ -1,0 +1,68 @@
+// A caller of appgen as a door or telnet service, driven from the test: the program runs with
+// one end of a connection (a TCP socket named in a DOOR32.SYS drop file, or a socket as its
+// standard input and output, as inetd gives it) and the test holds the other. What comes
+// back is stripped of telnet commands and read by the strict ANSI-BBS model terminal.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+#include "tests/support/ansi_bbs_terminal.h"
+
+namespace pc::test {
+
+enum class Link { DoorSocket, StandardStreams };
+
+class CallerSession {
+  public:
+    CallerSession() = default;
+    ~CallerSession(); // kills what still runs
+    CallerSession(const CallerSession&) = delete;
+    CallerSession& operator=(const CallerSession&) = delete;
+
+    // Starts the program in workingDirectory. DoorSocket writes a drop file (comm type 2, the
+    // socket's descriptor, minutesLeft) and passes --door FILE before arguments;
+    // StandardStreams makes the socket the program's standard input and output. Standard error
+    // goes to a file (ErrorText). False when it cannot start.
+    bool Start(const std::string& program, Link link, const std::vector<std::string>& arguments,
+               const std::string& workingDirectory, long minutesLeft = 60);
+
+    void Send(std::string_view bytes);
+    // Reads into the model until done() holds or the time is up; false on time-out.
+    template <typename Done>
+    bool PumpUntil(Done done, int timeoutMilliseconds) {
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            if (!ReadSome(20)) return done();
+        }
+        return true;
+    }
+    // Waits for the program's end, reading all it sends; false on time-out.
+    bool WaitForExit(int timeoutMilliseconds);
+    void HangUp(); // closes the test's end
+    std::string ErrorText() const;
+
+    AnsiBbsTerminal model;
+    std::string telnetCommands; // the IAC sequences the program sent, in order
+    std::string data;           // everything else it sent
+    bool exited = false;
+    int exitCode = -1;
+    int termSignal = 0;
+
+  private:
+    bool ReadSome(int timeoutMilliseconds); // false at the end of the connection
+    void TakeBytes(const char* bytes, std::size_t size);
+
+    pid_t pid_ = -1;
+    int socket_ = -1;
+    std::string errorPath_;
+    std::string dropPath_;
+    enum class Telnet { Data, Command, Option, Sub, SubIac } telnet_ = Telnet::Data;
+};
+
+} // namespace pc::test

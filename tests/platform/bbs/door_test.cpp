@@ -1,0 +1,176 @@
+// appgen as a DOOR32 door, driven over a real TCP connection whose descriptor the drop file
+// names (comm type 2, so the connection speaks telnet): a whole run against the headless run
+// with telnet negotiation storms between the keys, a hang-up mid-run, and the idle and
+// time-left limits.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/appgen/appgen_run.h"
+#include "tests/platform/bbs/caller_session.h"
+#include "tests/support/pty_harness.h"
+
+namespace pc {
+namespace {
+
+using appgen_test::KeyScript;
+using appgen_test::TempFolder;
+using test::CallerSession;
+using test::Link;
+
+constexpr int kTimeout = 10'000;
+const std::string kAppgen = TAVIK_APPGEN;
+
+// What telnet clients send between keys: offers, a window size report of 80x25, a NOP, a
+// refusal; none of it may reach the keyboard.
+constexpr char kNegotiationStormBytes[] =
+    "\xff\xfb\x1f"                         // WILL NAWS
+    "\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0" // SB NAWS 80 x 25 SE
+    "\xff\xfd\x01"                         // DO ECHO
+    "\xff\xfb\x18"                         // WILL TERMINAL-TYPE
+    "\xff\xf1"                             // NOP
+    "\xff\xfe\x22";                        // DONT LINEMODE
+// The NUL bytes of the size report are part of it.
+constexpr std::string_view kNegotiationStorm(kNegotiationStormBytes,
+                                             sizeof kNegotiationStormBytes - 1);
+
+// Keys as a telnet client sends them: Enter as CR LF.
+std::string TelnetKeys(const std::vector<Keystroke>& keys) {
+    std::string bytes;
+    for (const char c : test::TerminalBytes(keys)) {
+        bytes += c;
+        if (c == '\r') bytes += '\n';
+    }
+    return bytes;
+}
+
+TextScreen HeadlessScreen(const KeyScript& keys) {
+    TempFolder folder;
+    return appgen_test::RunAppgen(keys, folder.fd()).machine->text;
+}
+
+std::string Answer(int item, int field) {
+    char text[16];
+    std::snprintf(text, sizeof text, "s%df%d", item, field);
+    return text;
+}
+
+bool Shows(const CallerSession& session, const TextScreen& screen) {
+    return session.model.Compare(screen).empty();
+}
+
+TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
+    using appgen_test::kDown;
+    KeyScript toMenu;
+    toMenu.type("WHOLE.APP").enter().type("Quill").enter().type("Jo Sampel\b\ble").enter();
+    toMenu.type("01/02/75").enter().enter(7).type("colour text").ext(appgen_test::kLeft, 4);
+    toMenu.ext(appgen_test::kRight).type("X").enter().enter(9);
+    KeyScript keys = toMenu;
+    std::vector<KeyScript> checkpoints = {toMenu};
+    for (const int item : {3, 0, 5, 2, 4, 1}) {
+        keys.ext(kDown, item).enter().type(Answer(item, 0));
+        checkpoints.push_back(keys);
+        keys.enter();
+        for (int field = 1; field < appgen_test::SectionFieldCount(item); ++field)
+            keys.type(Answer(item, field)).enter();
+    }
+    keys.ext(kDown, 6).enter().type("x");
+    TempFolder headlessFolder;
+    const appgen_test::RunResult headless = appgen_test::RunAppgen(keys, headlessFolder.fd());
+    ASSERT_TRUE(headless.finished);
+    const auto expectedForm = appgen_test::ReadFile(headlessFolder.file("WHOLE.APP"));
+
+    TempFolder home;
+    TempFolder forms;
+    CallerSession session;
+    ASSERT_TRUE(session.Start(kAppgen, Link::DoorSocket, {"--forms", forms.path()}, home.path()));
+    ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, HeadlessScreen({})); }, kTimeout))
+        << session.model.Compare(HeadlessScreen({}));
+    std::size_t sent = 0;
+    for (const KeyScript& checkpoint : checkpoints) {
+        session.Send(kNegotiationStorm);
+        session.Send(
+            TelnetKeys({checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
+        sent = checkpoint.keys.size();
+        const TextScreen expected = HeadlessScreen(checkpoint);
+        session.PumpUntil([&] { return Shows(session, expected); }, kTimeout);
+        EXPECT_EQ(session.model.Compare(expected), "") << "after " << sent << " keys";
+        EXPECT_EQ(session.model.cursorVisible, expected.cursorShape == CursorShape::Normal);
+        if (expected.cursorShape == CursorShape::Normal) {
+            EXPECT_EQ(session.model.column + 1, expected.cursorColumn);
+            EXPECT_EQ(session.model.row + 1, expected.cursorRow);
+        }
+    }
+    session.Send(TelnetKeys({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exitCode, 1);
+    EXPECT_EQ(session.model.error, "");
+    EXPECT_EQ(session.model.scrolls, 0);
+    // The offers: WILL ECHO, WILL SGA, WILL BINARY, DO SGA, DO BINARY, DO NAWS.
+    constexpr char kOffers[] =
+        "\xff\xfb\x01\xff\xfb\x03\xff\xfb\x00\xff\xfd\x03\xff\xfd\x00\xff\xfd\x1f";
+    EXPECT_EQ(session.telnetCommands.substr(0, sizeof kOffers - 1),
+              std::string(kOffers, sizeof kOffers - 1));
+    EXPECT_TRUE(home.names().empty());
+    ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
+    EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);
+    EXPECT_EQ(session.ErrorText(), "appgen: node 3, alias Quill, form WHOLE.APP, saved\n");
+}
+
+TEST(Door32, HangUpMidRunEndsWithinASecondAndLeavesNoFile) {
+    TempFolder forms;
+    CallerSession session;
+    ASSERT_TRUE(session.Start(kAppgen, Link::DoorSocket, {"--forms", forms.path()}, forms.path()));
+    KeyScript keys;
+    keys.type("HALF.APP").enter().type("handle");
+    session.Send(TelnetKeys(keys.keys));
+    const TextScreen expected = HeadlessScreen(keys);
+    ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, expected); }, kTimeout));
+    session.HangUp();
+    ASSERT_TRUE(session.WaitForExit(1000)) << "still running a second after the hang-up";
+    EXPECT_EQ(session.exitCode, 129);
+    EXPECT_TRUE(forms.names().empty());
+    EXPECT_EQ(session.ErrorText(),
+              "appgen: node 3, alias Quill, form HALF.APP, not saved (the caller hung up)\n");
+}
+
+// The idle limit (made short by the option) and the drop file's time left end the run with
+// the reason on the last row, no form and exit status 2.
+TEST(Door32, IdleAndTimeLeftEndTheRun) {
+    struct Case {
+        std::vector<std::string> options;
+        long minutesLeft;
+        std::string_view lastRow;
+        std::string_view why;
+    };
+    const Case cases[] = {
+        {{"--idle", "0.01"}, 60, "No key for too long", "no key for the idle time"},
+        {{}, 0, "Your time is used up", "the time left ran out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFolder forms;
+        CallerSession session;
+        std::vector<std::string> arguments = {"--forms", forms.path()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_TRUE(
+            session.Start(kAppgen, Link::DoorSocket, arguments, forms.path(), c.minutesLeft));
+        session.Send(TelnetKeys(KeyScript().type("IDLE.APP").keys));
+        ASSERT_TRUE(session.WaitForExit(kTimeout));
+        EXPECT_EQ(session.exitCode, 2);
+        std::string lastRow;
+        for (int column = 0; column < kTextColumns; ++column)
+            lastRow += static_cast<char>(
+                session.model.cells[static_cast<std::size_t>(CellOffset(column, kTextRows - 1))]);
+        EXPECT_NE(lastRow.find(c.lastRow), std::string::npos) << lastRow;
+        EXPECT_TRUE(forms.names().empty());
+        EXPECT_NE(session.ErrorText().find(std::string("not saved (") + std::string(c.why) + ")"),
+                  std::string::npos)
+            << session.ErrorText();
+    }
+}
+
+} // namespace
+} // namespace pc
