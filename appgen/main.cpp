@@ -66,8 +66,8 @@ constexpr pc::cli::Option kOptions[] = {
     {kVersion, "version", 'V', false},
 #if defined(TAVIK_HAVE_TERMINAL)
     {kTerminal, "terminal", 0, false},
-    {kColor, "color", 0, true},
 #endif
+    {kColor, "color", 0, true},
 #if defined(TAVIK_HAVE_TERMINAL) || defined(TAVIK_HAVE_BBS)
     {kCharset, "charset", 0, true},
 #endif
@@ -97,9 +97,9 @@ constexpr std::string_view kHelpText =
     "Options:\n"
 #if defined(TAVIK_HAVE_TERMINAL)
     "      --terminal         run in this terminal (the default; at least 80x24)\n"
-    "      --color=TIER       colours for the terminal: 16, 256 or 24bit (default: from\n"
-    "                         COLORTERM and TERM)\n"
 #endif
+    "      --color=TIER       colours for a terminal: 16, 256 or 24bit (default: from\n"
+    "                         COLORTERM and TERM)\n"
 #if defined(TAVIK_HAVE_TERMINAL) || defined(TAVIK_HAVE_BBS)
     "      --charset=SET      the screen's characters as utf8 or cp437 (default: utf8;\n"
     "                         cp437 for BBS callers and --ansi-bbs)\n"
