@@ -3,27 +3,53 @@
 # --package, what tools/package-check.sh needs to make and check the .deb).
 # As root it installs them directly, otherwise through sudo; where neither works it prints
 # the one apt-get line to run and fails.
+#
+# Debian 12's luit package (version 2, which knows code page 437) breaks its x11-utils, whose
+# own luit 1 does not: with --tests, luit 2 is unpacked from its package into
+# build/debian-tools/luit for the telnet service test, and the installed packages stay as
+# they are.
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
 
 build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool x11-apps ansilove)
+               xvfb xauth xdotool x11-apps ansilove telnet systemd)
 package_packages=(dpkg-dev lintian desktop-file-utils mandoc groff-base man-db)
 
 wanted=("${build_packages[@]}")
+unpack_luit=false
 for option in "$@"; do
   case "$option" in
-    --tests) wanted+=("${test_packages[@]}") ;;
+    --tests) wanted+=("${test_packages[@]}"); unpack_luit=true ;;
     --package) wanted+=("${package_packages[@]}") ;;
   esac
 done
+
+# luit 2 from its package, unpacked; apt-get download needs no root.
+unpack_luit() {
+  local target="$top/build/debian-tools/luit"
+  [ -x "$target/usr/bin/luit" ] && return 0
+  local work
+  work=$(mktemp -d)
+  if ! (cd "$work" && apt-get download luit >/dev/null 2>&1); then
+    echo "Cannot download Debian's luit package (the telnet service test will skip)." >&2
+    rm -rf "$work"
+    return 0
+  fi
+  mkdir -p "$target"
+  dpkg-deb -x "$work"/luit_*.deb "$target"
+  rm -rf "$work"
+}
 
 missing=()
 for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  if $unpack_luit; then unpack_luit; fi
+  exit 0
+fi
 
 line="apt-get -o DPkg::Lock::Timeout=600 install -y ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -39,3 +65,4 @@ echo "Installing: ${missing[*]}" >&2
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
   "${missing[@]}" >/dev/null
+if $unpack_luit; then unpack_luit; fi

@@ -10,6 +10,7 @@
 
 #include "tests/appgen/appgen_run.h"
 #include "tests/platform/bbs/caller_session.h"
+#include "tests/platform/bbs/whole_run.h"
 #include "tests/support/pty_harness.h"
 
 namespace pc {
@@ -46,37 +47,13 @@ std::string TelnetKeys(const std::vector<Keystroke>& keys) {
     return bytes;
 }
 
-TextScreen HeadlessScreen(const KeyScript& keys) {
-    TempFolder folder;
-    return appgen_test::RunAppgen(keys, folder.fd()).machine->text;
-}
-
-std::string Answer(int item, int field) {
-    char text[16];
-    std::snprintf(text, sizeof text, "s%df%d", item, field);
-    return text;
-}
-
 bool Shows(const CallerSession& session, const TextScreen& screen) {
     return session.model.Compare(screen).empty();
 }
 
 TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
-    using appgen_test::kDown;
-    KeyScript toMenu;
-    toMenu.type("WHOLE.APP").enter().type("Quill").enter().type("Jo Sampel\b\ble").enter();
-    toMenu.type("01/02/75").enter().enter(7).type("colour text").ext(appgen_test::kLeft, 4);
-    toMenu.ext(appgen_test::kRight).type("X").enter().enter(9);
-    KeyScript keys = toMenu;
-    std::vector<KeyScript> checkpoints = {toMenu};
-    for (const int item : {3, 0, 5, 2, 4, 1}) {
-        keys.ext(kDown, item).enter().type(Answer(item, 0));
-        checkpoints.push_back(keys);
-        keys.enter();
-        for (int field = 1; field < appgen_test::SectionFieldCount(item); ++field)
-            keys.type(Answer(item, field)).enter();
-    }
-    keys.ext(kDown, 6).enter().type("x");
+    std::vector<KeyScript> checkpoints;
+    const KeyScript keys = test::WholeRunScript(checkpoints);
     TempFolder headlessFolder;
     const appgen_test::RunResult headless = appgen_test::RunAppgen(keys, headlessFolder.fd());
     ASSERT_TRUE(headless.finished);
@@ -86,15 +63,16 @@ TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
     TempFolder forms;
     CallerSession session;
     ASSERT_TRUE(session.Start(kAppgen, Link::DoorSocket, {"--forms", forms.path()}, home.path()));
-    ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, HeadlessScreen({})); }, kTimeout))
-        << session.model.Compare(HeadlessScreen({}));
+    ASSERT_TRUE(
+        session.PumpUntil([&] { return Shows(session, test::HeadlessScreen({})); }, kTimeout))
+        << session.model.Compare(test::HeadlessScreen({}));
     std::size_t sent = 0;
     for (const KeyScript& checkpoint : checkpoints) {
         session.Send(kNegotiationStorm);
         session.Send(
             TelnetKeys({checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
         sent = checkpoint.keys.size();
-        const TextScreen expected = HeadlessScreen(checkpoint);
+        const TextScreen expected = test::HeadlessScreen(checkpoint);
         session.PumpUntil([&] { return Shows(session, expected); }, kTimeout);
         EXPECT_EQ(session.model.Compare(expected), "") << "after " << sent << " keys";
         EXPECT_EQ(session.model.cursorVisible, expected.cursorShape == CursorShape::Normal);
@@ -126,7 +104,7 @@ TEST(Door32, HangUpMidRunEndsWithinASecondAndLeavesNoFile) {
     KeyScript keys;
     keys.type("HALF.APP").enter().type("handle");
     session.Send(TelnetKeys(keys.keys));
-    const TextScreen expected = HeadlessScreen(keys);
+    const TextScreen expected = test::HeadlessScreen(keys);
     ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, expected); }, kTimeout));
     session.HangUp();
     ASSERT_TRUE(session.WaitForExit(1000)) << "still running a second after the hang-up";

@@ -1,0 +1,45 @@
+// The whole run that the caller tests play: a name, general answers with edits, then all six
+// sections in a shuffled order with answers that say where they were typed, and the final
+// page. Checkpoints are prefixes of the script at which the screens are compared.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/appgen/appgen_run.h"
+
+namespace pc::test {
+
+inline std::string SectionAnswer(int item, int field) {
+    char text[16];
+    std::snprintf(text, sizeof text, "s%df%d", item, field);
+    return text;
+}
+
+// The name is WHOLE.APP; checkpoints gets the menu and each section's first answer.
+inline appgen_test::KeyScript WholeRunScript(std::vector<appgen_test::KeyScript>& checkpoints) {
+    using appgen_test::kDown;
+    appgen_test::KeyScript keys;
+    keys.type("WHOLE.APP").enter().type("Quill").enter().type("Jo Sampel\b\ble").enter();
+    keys.type("01/02/75").enter().enter(7).type("colour text").ext(appgen_test::kLeft, 4);
+    keys.ext(appgen_test::kRight).type("X").enter().enter(9);
+    checkpoints = {keys};
+    for (const int item : {3, 0, 5, 2, 4, 1}) {
+        keys.ext(kDown, item).enter().type(SectionAnswer(item, 0));
+        checkpoints.push_back(keys);
+        keys.enter();
+        for (int field = 1; field < appgen_test::SectionFieldCount(item); ++field)
+            keys.type(SectionAnswer(item, field)).enter();
+    }
+    keys.ext(kDown, 6).enter().type("x");
+    return keys;
+}
+
+// The headless machine's screen after these keys.
+inline TextScreen HeadlessScreen(const appgen_test::KeyScript& keys) {
+    appgen_test::TempFolder folder;
+    return appgen_test::RunAppgen(keys, folder.fd()).machine->text;
+}
+
+} // namespace pc::test
