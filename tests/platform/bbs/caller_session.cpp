@@ -68,11 +68,13 @@ bool CallerSession::Start(const std::string& program, Link link,
     if (errorFile < 0) return false;
     errorPath_ = pattern;
     std::vector<std::string> command = {program};
-    if (link == Link::DoorSocket) {
+    const bool streams = link != Link::DoorSocket;
+    if (link != Link::StandardStreams) {
         dropPath_ = errorPath_ + ".sys";
         std::ofstream drop(dropPath_, std::ios::binary);
-        drop << "2\r\n"
-             << programEnd << "\r\n38400\r\nTest BBS 1.0\r\n7\r\nJo Sampel\r\nQuill\r\n"
+        drop << (streams ? "0" : "2") << "\r\n"
+             << (streams ? 0 : programEnd)
+             << "\r\n38400\r\nTest BBS 1.0\r\n7\r\nJo Sampel\r\nQuill\r\n"
              << "100\r\n"
              << minutesLeft << "\r\n1\r\n3\r\n";
         command.push_back("--door");
@@ -83,8 +85,8 @@ bool CallerSession::Start(const std::string& program, Link link,
     if (pid_ == 0) {
         if (chdir(workingDirectory.c_str()) != 0) _exit(127);
         const int null = open("/dev/null", O_RDWR);
-        dup2(link == Link::StandardStreams ? programEnd : null, STDIN_FILENO);
-        dup2(link == Link::StandardStreams ? programEnd : null, STDOUT_FILENO);
+        dup2(streams ? programEnd : null, STDIN_FILENO);
+        dup2(streams ? programEnd : null, STDOUT_FILENO);
         dup2(errorFile, STDERR_FILENO);
         std::vector<char*> argv;
         for (std::string& argument : command) argv.push_back(argument.data());

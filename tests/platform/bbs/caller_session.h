@@ -14,7 +14,9 @@
 
 namespace pc::test {
 
-enum class Link { DoorSocket, StandardStreams };
+// DoorSocket: a drop file of comm type 2 names the socket. DoorStandardStreams: a drop file of
+// comm type 0, the socket as standard input and output. StandardStreams: no drop file.
+enum class Link { DoorSocket, DoorStandardStreams, StandardStreams };
 
 class CallerSession {
   public:
@@ -23,10 +25,9 @@ class CallerSession {
     CallerSession(const CallerSession&) = delete;
     CallerSession& operator=(const CallerSession&) = delete;
 
-    // Starts the program in workingDirectory. DoorSocket writes a drop file (comm type 2, the
-    // socket's descriptor, minutesLeft) and passes --door FILE before arguments;
-    // StandardStreams makes the socket the program's standard input and output. Standard error
-    // goes to a file (ErrorText). False when it cannot start.
+    // Starts the program in workingDirectory. The door links write a drop file (node 3, alias
+    // Quill, minutesLeft) and pass --door FILE before arguments. Standard error goes to a file
+    // (ErrorText). False when it cannot start.
     bool Start(const std::string& program, Link link, const std::vector<std::string>& arguments,
                const std::string& workingDirectory, long minutesLeft = 60);
 

@@ -1,0 +1,111 @@
+// The charset, profile and colour tier appgen sends in, for each kind of connection and the
+// options that change them, read off the first screen's bytes: UTF-8 or raw CP437 lines,
+// today's sequences (alternate screen) or the ANSI-BBS profile, telnet commands or none,
+// 24-bit colours or 16.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/appgen/appgen_run.h"
+#include "tests/platform/bbs/caller_session.h"
+#include "tests/support/pty_harness.h"
+
+namespace pc {
+namespace {
+
+using appgen_test::TempFolder;
+
+constexpr int kTimeout = 10'000;
+const std::string kAppgen = TAVIK_APPGEN;
+
+enum class Kind { Terminal, DoorSocket, DoorStandardStreams, StandardStreams };
+
+struct Case {
+    const char* name;
+    Kind kind;
+    std::vector<std::string> arguments;
+    bool utf8;
+    bool ansiBbs;
+    bool telnet;
+};
+
+const Case kCases[] = {
+    {"terminal, C locale", Kind::Terminal, {}, true, false, false},
+    {"terminal, --charset=cp437", Kind::Terminal, {"--charset=cp437"}, false, false, false},
+    {"terminal, --ansi-bbs", Kind::Terminal, {"--ansi-bbs"}, false, true, false},
+    {"terminal, --ansi-bbs --charset=utf8",
+     Kind::Terminal,
+     {"--ansi-bbs", "--charset=utf8"},
+     true,
+     true,
+     false},
+    {"door, comm type 2", Kind::DoorSocket, {}, false, true, true},
+    {"door, comm type 0", Kind::DoorStandardStreams, {}, false, true, false},
+    {"door, comm type 0 --telnet", Kind::DoorStandardStreams, {"--telnet"}, false, true, true},
+    {"--door-stdio", Kind::StandardStreams, {"--door-stdio"}, false, true, false},
+    {"--telnet", Kind::StandardStreams, {"--telnet"}, false, true, true},
+    {"--telnet --charset=utf8",
+     Kind::StandardStreams,
+     {"--telnet", "--charset=utf8"},
+     true,
+     true,
+     true},
+};
+
+bool Has(const std::string& bytes, std::string_view part) {
+    return bytes.find(part) != std::string::npos;
+}
+
+// The bytes of the first screen, up to the file-name page's last line.
+std::string FirstScreenBytes(const Case& c, const TempFolder& folder, bool& ran) {
+    constexpr std::string_view kLastText = "self-explanitory";
+    ran = true;
+    if (c.kind == Kind::Terminal) {
+        test::PtySession session(80, 25);
+        std::vector<std::string> command = {"LC_ALL=C", "COLORTERM=truecolor", kAppgen};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        if (session.Run("/usr/bin/env", command, {"LANG", "LC_CTYPE"}, folder.path()) !=
+            test::PtySession::Start::Running) {
+            ran = false;
+            return {};
+        }
+        session.PumpUntil([&] { return Has(session.Output(), kLastText); }, kTimeout);
+        return session.Output();
+    }
+    const test::Link link = c.kind == Kind::DoorSocket            ? test::Link::DoorSocket
+                            : c.kind == Kind::DoorStandardStreams ? test::Link::DoorStandardStreams
+                                                                  : test::Link::StandardStreams;
+    test::CallerSession session;
+    if (!session.Start(kAppgen, link, c.arguments, folder.path())) {
+        ran = false;
+        return {};
+    }
+    session.PumpUntil(
+        [&] { return Has(session.data, kLastText) && !session.telnetCommands.empty() == c.telnet; },
+        c.telnet ? kTimeout : 500);
+    session.PumpUntil([&] { return Has(session.data, kLastText); }, kTimeout);
+    return (c.telnet && !session.telnetCommands.empty() ? std::string("\xff") : std::string()) +
+           session.data;
+}
+
+TEST(OutputChoice, CharsetProfileAndTierForEachConnection) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        bool ran = false;
+        const std::string bytes = FirstScreenBytes(c, folder, ran);
+        if (!ran && c.kind == Kind::Terminal) GTEST_SKIP() << "no pseudo-terminal here";
+        ASSERT_TRUE(ran);
+        ASSERT_TRUE(Has(bytes, "self-explanitory"));
+        EXPECT_EQ(Has(bytes, "\xe2\x94\x80"), c.utf8) << "the line glyph as UTF-8";
+        EXPECT_EQ(Has(bytes, "\xc4\xc4\xc4"), !c.utf8) << "the line glyph as CP437";
+        EXPECT_EQ(Has(bytes, "\x1b[?1049h"), !c.ansiBbs) << "alternate screen";
+        EXPECT_EQ(Has(bytes, "38;2;"), !c.ansiBbs) << "COLORTERM=truecolor honoured";
+        EXPECT_EQ(Has(bytes, "\x1b[1;"), c.ansiBbs) << "bright as bold";
+        EXPECT_EQ(!bytes.empty() && bytes[0] == '\xff', c.telnet) << "telnet offers first";
+    }
+}
+
+} // namespace
+} // namespace pc
