@@ -1,6 +1,8 @@
 // Terminal bytes per step of a generator run, side by side with a naive full repaint of the
 // same screen (every cell, row by row, full colours at every attribute change), in the three
-// colour tiers. Prints a table with the targets, then times the encoder.
+// colour tiers and in the ANSI-BBS profile with CP437 bytes (doors and the telnet service,
+// against a naive repaint in that profile). Prints a table with the targets and the seconds
+// the first screen takes a BBS caller at modem speeds, then times the encoder.
 //
 // Each step is a chain of screens: the encoder shows them in order from a fresh terminal and
 // the last frame is the one measured, so the terminal state before it is what a run leaves.
@@ -29,15 +31,24 @@ struct Step {
 
 struct Tier {
     const char* name;
-    pc::ColourTier tier;
-    bool byteTarget; // the byte targets hold here; ratio targets hold in every tier
+    pc::EncoderOptions options;
+    bool byteTarget;    // the byte targets hold here; ratio targets hold in every tier
+    double ratioTarget; // a ratio step's limit here, over the step's own when smaller
 };
 
-constexpr Tier kTiers[] = {
-    {"16-colour", pc::ColourTier::Ansi16, true},
-    {"256-colour", pc::ColourTier::Xterm256, true},
-    {"24-bit", pc::ColourTier::TrueColour, false},
+constexpr pc::EncoderOptions kAnsiBbs{pc::ColourTier::Ansi16, true, pc::kTextRows,
+                                      pc::Charset::Cp437, pc::Profile::AnsiBbs};
+
+const Tier kTiers[] = {
+    {"16-colour", {pc::ColourTier::Ansi16, true}, true, 1},
+    {"256-colour", {pc::ColourTier::Xterm256, true}, true, 1},
+    {"24-bit", {pc::ColourTier::TrueColour, true}, false, 1},
+    {"ANSI-BBS", kAnsiBbs, true, 0.5},
 };
+
+// Line speeds of a BBS caller, 10 bits a byte (8N1).
+constexpr int kBitsPerSecond[] = {2400, 9600, 33600};
+constexpr int kBitsPerByte = 10;
 
 #if TAVIK_BENCH_REAL_SCREENS
 
@@ -158,9 +169,8 @@ std::vector<Step> BuildSteps() {
 
 #endif
 
-std::size_t MeasuredBytes(const Step& step, pc::ColourTier tier) {
+std::size_t MeasuredBytes(const Step& step, const pc::EncoderOptions& options) {
     pc::ShownTerminal shown;
-    const pc::EncoderOptions options{tier, true};
     static pc::FrameBytes out;
     for (const TextScreen& screen : step.chain) {
         out.Clear();
@@ -169,42 +179,62 @@ std::size_t MeasuredBytes(const Step& step, pc::ColourTier tier) {
     return out.size;
 }
 
-std::size_t NaiveBytes(const TextScreen& screen, pc::ColourTier tier) {
+std::size_t NaiveBytes(const TextScreen& screen, const pc::EncoderOptions& options) {
     static pc::FrameBytes out;
     out.Clear();
-    pc::EncodeNaiveFrame(screen, tier, out);
+    pc::EncodeNaiveFrame(screen, options, out);
     return out.size;
+}
+
+double RatioLimit(const Step& step, const Tier& tier) {
+    return step.limitBytes < tier.ratioTarget ? step.limitBytes : tier.ratioTarget;
 }
 
 bool MeetsTarget(const Step& step, const Tier& tier, double bytes, double naive) {
     if (step.limitBytes < 0) return true;
-    if (step.limitIsRatio) return bytes <= step.limitBytes * naive;
+    if (step.limitIsRatio) return bytes <= RatioLimit(step, tier) * naive;
     return !tier.byteTarget || bytes <= step.limitBytes;
 }
 
+// The first screen's seconds on a caller's line, in the ANSI-BBS profile.
+void PrintModemSeconds(const Step& first) {
+    const auto bytes = static_cast<double>(MeasuredBytes(first, kAnsiBbs));
+    const auto naive = static_cast<double>(NaiveBytes(first.chain.back(), kAnsiBbs));
+    std::printf("First screen to a BBS caller (ANSI-BBS, CP437): %.0f bytes, naive %.0f\n", bytes,
+                naive);
+    for (const int speed : kBitsPerSecond) {
+        std::printf("  %5d bps: %6.2f s   (naive %6.2f s)\n", speed, bytes * kBitsPerByte / speed,
+                    naive * kBitsPerByte / speed);
+    }
+    std::printf("\n");
+}
+
 bool PrintTable(const std::vector<Step>& steps) {
-    std::printf("Terminal bytes per step (%s); byte targets hold in 16 and 256 colours\n", kSource);
+    std::printf("Terminal bytes per step (%s); byte targets hold in 16 and 256 colours and "
+                "ANSI-BBS\n",
+                kSource);
     std::printf("%-14s", "step");
     for (const Tier& tier : kTiers) std::printf(" %10s %7s %6s", tier.name, "naive", "ratio");
-    std::printf("  %-15s\n", "target");
+    std::printf("  %-24s\n", "target");
     bool allMet = true;
     for (const Step& step : steps) {
         std::printf("%-14s", step.name);
         bool met = true;
         for (const Tier& tier : kTiers) {
-            const auto bytes = static_cast<double>(MeasuredBytes(step, tier.tier));
-            const auto naive = static_cast<double>(NaiveBytes(step.chain.back(), tier.tier));
+            const auto bytes = static_cast<double>(MeasuredBytes(step, tier.options));
+            const auto naive = static_cast<double>(NaiveBytes(step.chain.back(), tier.options));
             met = MeetsTarget(step, tier, bytes, naive) && met;
             std::printf(" %10.0f %7.0f %6.3f", bytes, naive, bytes / naive);
         }
         char target[32] = "-";
         if (step.limitIsRatio) {
-            std::snprintf(target, sizeof target, "<= %.1f x naive", step.limitBytes);
+            std::snprintf(target, sizeof target, "<= %.1f (BBS %.1f) x naive", step.limitBytes,
+                          RatioLimit(step, kTiers[std::size(kTiers) - 1]));
         } else if (step.limitBytes >= 0) {
             std::snprintf(target, sizeof target, "<= %.0f", step.limitBytes);
         }
         const char* verdict = step.limitBytes < 0 ? "" : (met ? "met" : "MISSED");
-        std::printf("  %-15s %s\n", target, verdict);
+        std::printf("  %-24s %s\n", target, verdict);
         allMet = allMet && met;
     }
     std::printf("\n");
@@ -212,9 +242,9 @@ bool PrintTable(const std::vector<Step>& steps) {
 }
 
 // Encoder time for each step's measured frame.
-void EncodeStep(benchmark::State& state, const Step* step, pc::ColourTier tier) {
+void EncodeStep(benchmark::State& state, const Step* step, const pc::EncoderOptions* options) {
     std::size_t bytes = 0;
-    for (auto _ : state) bytes = MeasuredBytes(*step, tier);
+    for (auto _ : state) bytes = MeasuredBytes(*step, *options);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
@@ -223,11 +253,12 @@ void EncodeStep(benchmark::State& state, const Step* step, pc::ColourTier tier) 
 int main(int argc, char** argv) {
     static const std::vector<Step> steps = BuildSteps();
     const bool met = PrintTable(steps);
+    PrintModemSeconds(steps.front());
     for (const Step& step : steps) {
         for (const Tier& tier : kTiers) {
             benchmark::RegisterBenchmark(
                 (std::string("encode/") + tier.name + "/" + step.name).c_str(), EncodeStep, &step,
-                tier.tier);
+                &tier.options);
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -234,10 +234,11 @@ void MoveTo(Encoder& encoder, int column, int row) {
     shown.wrapRow = -1;
 }
 
-// The full colour setting of the ANSI-BBS profile: "CSI 0;[1;]3f;4b m", bold for bright.
+// The full colour setting of the ANSI-BBS profile: "CSI ;[1;]3f;4b m", bold for bright. The
+// reset's 0 is left out: an omitted SGR parameter is 0 (ECMA-48), as ANSI.SYS-era terminals
+// read it, and the byte counts in every bold-off change.
 void AppendAnsiBbsColours(std::uint8_t attribute, FrameBytes& out) {
     out.Append(escapes::kCsi);
-    out.AppendNumber(0);
     out.AppendByte(';');
     if ((attribute & kBrightBit) != 0) {
         out.AppendNumber(escapes::kSgrBold);
