@@ -2,6 +2,7 @@
 #include "bbs_host.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,6 @@ constexpr int kSizeNoticeColumns = 80;
 constexpr std::uint8_t kLastRowAttribute = 0x0C; // light red on black
 constexpr int kHangUpStatus = 128 + 1;           // as SIGHUP ends a terminal run
 constexpr int kNotSavedStatus = 2;
-constexpr int kSignalStatusBase = 128;
 constexpr std::int64_t kNoDeadline = -1;
 
 FrameBytes frame;
@@ -129,8 +129,9 @@ bool BbsHost::Open(std::string& error) {
 
 void BbsHost::Send(const char* bytes, std::size_t size) {
     if (settings_.telnet) {
+        const bool binary = telnet_.options[telnet::kOptionBinary].serverOn;
         size = telnet::EscapeOutput(reinterpret_cast<const std::uint8_t*>(bytes), size,
-                                    reinterpret_cast<std::uint8_t*>(escaped));
+                                    reinterpret_cast<std::uint8_t*>(escaped), binary);
         bytes = escaped;
     }
     bbs::Write({bytes, size});
@@ -296,11 +297,11 @@ void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {
             FormatRunLog(settings_, formCopy, end, bbs::EndSignal(), line, sizeof line);
         [[maybe_unused]] const ssize_t ignored = ::write(settings_.logDescriptor, line, size);
     }
-    bbs::CloseConnection();
-    int status = kNotSavedStatus;
-    if (end == RunEnd::HungUp) status = kHangUpStatus;
-    if (end == RunEnd::Signal) status = kSignalStatusBase + bbs::EndSignal();
-    std::_Exit(status);
+    const int signal = bbs::EndSignal();
+    bbs::CloseConnection(); // gives the signals their default actions back
+    // Ended by a signal: by the same signal again, so that the parent sees it.
+    if (end == RunEnd::Signal) ::raise(signal);
+    std::_Exit(end == RunEnd::HungUp ? kHangUpStatus : kNotSavedStatus);
 }
 
 void BbsHost::EndProcess(Machine& machine, int status) {

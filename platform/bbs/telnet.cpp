@@ -187,11 +187,14 @@ void Receive(Session& session, const std::uint8_t* bytes, std::size_t size, std:
     }
 }
 
-std::size_t EscapeOutput(const std::uint8_t* bytes, std::size_t size, std::uint8_t* out) {
+std::size_t EscapeOutput(const std::uint8_t* bytes, std::size_t size, std::uint8_t* out,
+                         bool binary) {
     std::size_t written = 0;
     for (std::size_t i = 0; i < size; ++i) {
         out[written++] = bytes[i];
         if (bytes[i] == kIac) out[written++] = kIac;
+        const bool lineEnd = i + 1 < size && bytes[i + 1] == kLineFeed;
+        if (!binary && bytes[i] == kCarriageReturn && !lineEnd) out[written++] = kNul;
     }
     return written;
 }

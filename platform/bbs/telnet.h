@@ -78,7 +78,9 @@ void Receive(Session& session, const std::uint8_t* bytes, std::size_t size, std:
              std::size_t& keyCount, Replies& replies);
 
 // Copies bytes to out with each 0xFF doubled; out needs room for 2 * size bytes. Returns the
-// count written.
-std::size_t EscapeOutput(const std::uint8_t* bytes, std::size_t size, std::uint8_t* out);
+// count written. Without BINARY from us to the caller (binary false) the NVT rules hold as
+// well: a CR that is not part of CR LF goes out as CR NUL.
+std::size_t EscapeOutput(const std::uint8_t* bytes, std::size_t size, std::uint8_t* out,
+                         bool binary = true);
 
 } // namespace pc::telnet

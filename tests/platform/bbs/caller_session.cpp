@@ -116,9 +116,10 @@ void CallerSession::TakeBytes(const char* bytes, std::size_t size) {
             if (byte == kIac) {
                 telnet_ = Telnet::Command;
                 telnetCommands += static_cast<char>(byte);
-            } else {
-                plain += static_cast<char>(byte);
+            } else if (byte != 0 || !afterCarriageReturn_) {
+                plain += static_cast<char>(byte); // the NUL of an NVT CR NUL is dropped
             }
+            afterCarriageReturn_ = byte == '\r';
             break;
         case Telnet::Command:
             if (byte == kIac) {

@@ -1,7 +1,8 @@
 // A caller of appgen as a door or telnet service, driven from the test: the program runs with
 // one end of a connection (a TCP socket named in a DOOR32.SYS drop file, or a socket as its
 // standard input and output, as inetd gives it) and the test holds the other. What comes
-// back is stripped of telnet commands and read by the strict ANSI-BBS model terminal.
+// back is stripped of telnet commands (and of the NUL of a CR NUL, as a telnet client does) and
+// read by the strict ANSI-BBS model terminal.
 #pragma once
 
 #include <chrono>
@@ -64,6 +65,7 @@ class CallerSession {
     std::string errorPath_;
     std::string dropPath_;
     enum class Telnet { Data, Command, Option, Sub, SubIac } telnet_ = Telnet::Data;
+    bool afterCarriageReturn_ = false;
 };
 
 } // namespace pc::test

@@ -108,9 +108,16 @@ TEST(TelnetService, WholeRunThroughTelnetAndLuitMatchesTheHeadlessRun) {
         return test::CompareShownRows(session.view, screen, ColourTier::Ansi16, kTextRows);
     };
     const TextScreen first = test::HeadlessScreen({});
+    const auto seen = [&] {
+        std::string rows;
+        for (int row = 0; row < kTextRows; ++row) rows += session.view.RowText(row) + "\n";
+        std::string errors;
+        child_process::Drain(service.child.errors, errors);
+        return rows + "activator: " + errors;
+    };
     ASSERT_TRUE(session.PumpUntil([&] { return shows(first).empty(); }, kTimeout))
         << shows(first) << "\n"
-        << session.view.RowText(0);
+        << seen();
     std::size_t sent = 0;
     for (const KeyScript& checkpoint : checkpoints) {
         session.Send(test::TerminalBytes(
@@ -118,11 +125,11 @@ TEST(TelnetService, WholeRunThroughTelnetAndLuitMatchesTheHeadlessRun) {
         sent = checkpoint.keys.size();
         const TextScreen expected = test::HeadlessScreen(checkpoint);
         session.PumpUntil([&] { return shows(expected).empty(); }, kTimeout);
-        EXPECT_EQ(shows(expected), "") << "after " << sent << " keys";
+        EXPECT_EQ(shows(expected), "") << "after " << sent << " keys\n" << seen();
     }
     session.Send(
         test::TerminalBytes({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
-    ASSERT_TRUE(session.WaitForExit(kTimeout)) << "telnet did not end with the run";
+    ASSERT_TRUE(session.WaitForExit(kTimeout)) << "telnet did not end with the run\n" << seen();
     ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
     EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);
     const auto log = appgen_test::ReadFile(logs.file("callers.log"));

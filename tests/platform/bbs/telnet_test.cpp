@@ -126,4 +126,14 @@ TEST(Telnet, OutputDoublesIac) {
     EXPECT_EQ(Bytes(out, out + size), (Bytes{'a', 0xFF, 0xFF, 'b', 0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
+// Without BINARY a lone CR is CR NUL (CR LF stays as it is); with it, CR is a byte like any.
+TEST(Telnet, OutputCarriageReturnOutsideBinary) {
+    const std::uint8_t in[] = {'a', 13, 'b', 13, 10, 13};
+    std::uint8_t out[2 * sizeof in];
+    EXPECT_EQ(Bytes(out, out + EscapeOutput(in, sizeof in, out, false)),
+              (Bytes{'a', 13, 0, 'b', 13, 10, 13, 0}));
+    EXPECT_EQ(Bytes(out, out + EscapeOutput(in, sizeof in, out, true)),
+              (Bytes{'a', 13, 'b', 13, 10, 13}));
+}
+
 } // namespace
