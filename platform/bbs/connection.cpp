@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/dos_files.h"
+#include "platform/kit/raw_modes.h"
 #include "platform/kit/retrace_clock.h"
 
 namespace pc::bbs {
@@ -74,20 +75,6 @@ void SetDefault(int signal) {
     ::sigaction(signal, &action, nullptr);
 }
 
-termios MakeRawModes(const termios& user) {
-    termios raw = user;
-    raw.c_iflag &=
-        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    raw.c_cflag |= CS8;
-    // poll() waits; a read after it returns at least one byte, and 0 only at the end.
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    return raw;
-}
-
 bool IsOpenDescriptor(int descriptor) {
     return descriptor >= 0 && ::fcntl(descriptor, F_GETFD) != -1;
 }
@@ -133,7 +120,8 @@ bool OpenConnection(int input, int output, std::string& error) {
     ::signal(SIGPIPE, SIG_IGN);
     state.tty = ::isatty(input) == 1 && ::tcgetattr(input, &state.userModes) == 0;
     if (state.tty) {
-        const termios raw = MakeRawModes(state.userModes);
+        // poll() waits; a read after it returns at least one byte, and 0 only at the end.
+        const termios raw = RawModes(state.userModes, 1);
         if (::tcsetattr(input, TCSADRAIN, &raw) == 0) modesTaken = 1;
     }
     state.open = true;

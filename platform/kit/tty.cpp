@@ -21,6 +21,7 @@
 
 #include "byte_buffer.h"
 #include "escapes.h"
+#include "raw_modes.h"
 #include "platform/dos_files.h"
 #include "retrace_clock.h"
 
@@ -124,18 +125,9 @@ bool TakeTerminal() {
     return true;
 }
 
+// Reads return at once with what has arrived; waiting is poll()'s job.
 termios MakeRawModes(const termios& user) {
-    termios raw = user;
-    raw.c_iflag &=
-        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    raw.c_cflag |= CS8;
-    // Reads return at once with what has arrived; waiting is poll()'s job.
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    return raw;
+    return RawModes(user, 0);
 }
 
 void PipeSignalHandler(int signal) {
