@@ -94,7 +94,8 @@ TEST(AppgenPty, KilledMidRunHandsTheTerminalBackAndKeepsTheOldFile) {
         script.type("HALF.APP").enter().type("handle");
         session.Send(test::TerminalBytes(script.keys));
         session.Settle(300);
-        ASSERT_EQ(folder.names().size(), 2u) << "the form's temporary file should exist by now";
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"HALF.APP"})
+            << "nothing before the save";
         session.Signal(signal);
         ASSERT_TRUE(session.WaitForExit(kTimeout)) << signal;
         EXPECT_EQ(session.exitCode, 128 + signal);
