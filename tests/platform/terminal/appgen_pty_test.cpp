@@ -1,12 +1,14 @@
 // The application generator itself on a pseudo-terminal: the file-name page as the terminal
-// shows it (cells and colours, both colour modes) against the headless run, and the
-// terminal handed back after a finished run and after SIGTERM / SIGHUP mid-run.
+// shows it (cells and colours, both colour modes) against the headless run, the terminal
+// handed back after a finished run, and a file size limit met on saving. (Signals, hang-ups
+// and a stalled terminal: tests/platform/kit/tty_pty_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "tests/appgen/appgen_run.h"
 #include "tests/support/pty_harness.h"
@@ -82,28 +84,30 @@ TEST(AppgenPty, FinishedRunHandsTheTerminalBack) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"RUN.APP"});
 }
 
-TEST(AppgenPty, KilledMidRunHandsTheTerminalBackAndKeepsTheOldFile) {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        appgen_test::TempFolder folder;
-        { std::ofstream(folder.file("HALF.APP")) << "the form sent last week"; }
-        PtySession session(80, 25);
-        START_OR_SKIP(session, kAppgen, {}, {}, folder.path());
-        ASSERT_TRUE(
-            session.PumpUntil([&] { return Shows(session, FileNamePage(), false); }, kTimeout));
-        appgen_test::KeyScript script;
-        script.type("HALF.APP").enter().type("handle");
-        session.Send(test::TerminalBytes(script.keys));
-        session.Settle(300);
-        EXPECT_EQ(folder.names(), std::vector<std::string>{"HALF.APP"})
-            << "nothing before the save";
-        session.Signal(signal);
-        ASSERT_TRUE(session.WaitForExit(kTimeout)) << signal;
-        EXPECT_EQ(session.exitCode, 128 + signal);
-        ExpectHandedBack(session);
-        EXPECT_EQ(folder.names(), std::vector<std::string>{"HALF.APP"}) << signal;
-        const auto old = appgen_test::ReadFile(folder.file("HALF.APP"));
-        EXPECT_EQ(std::string(old.begin(), old.end()), "the form sent last week");
-    }
+// A file size limit below the form's size: the kernel's SIGXFSZ is no end, the write fails
+// with EFBIG and the final page asks for another name; giving up leaves nothing on disk.
+TEST(AppgenPty, FileSizeLimitIsAWriteErrorAndNothingIsLeft) {
+    const std::string prlimit = "/usr/bin/prlimit";
+    if (access(prlimit.c_str(), X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
+    appgen_test::TempFolder folder;
+    PtySession session(80, 25);
+    START_OR_SKIP(session, prlimit, {"--fsize=1024", kAppgen}, {}, folder.path());
+    ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, FileNamePage(), false); }, kTimeout));
+    appgen_test::KeyScript script = appgen_test::NameAndGeneral("BIG.APP");
+    script.then(appgen_test::PickAndSkipSection(0)).then(appgen_test::LeaveFromMenu());
+    session.Send(test::TerminalBytes(script.keys)); // 814 + 283 bytes
+    EXPECT_TRUE(session.WaitForText(22, "Cannot save \"BIG.APP\": the file size limit is reached.",
+                                    kTimeout))
+        << session.view.RowText(22);
+    EXPECT_FALSE(session.exited);
+    session.Send("\r");
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exitCode, 2);
+    ExpectHandedBack(session);
+    EXPECT_NE(session.view.RowText(3).find("NOT saved as \"BIG.APP\": the file size limit"),
+              std::string::npos)
+        << session.view.RowText(3);
+    EXPECT_TRUE(folder.names().empty());
 }
 
 // The headless machine after these keys, for comparing what the terminal shows.

@@ -1,5 +1,6 @@
 // Real binaries on a pseudo-terminal, read back by libvterm: what reaches the screen, how keys
-// arrive, and that the terminal is handed back exactly on every way out.
+// arrive, and that the terminal is handed back exactly after an end, a stop and a resume
+// (the endings by signal: tests/platform/kit/tty_pty_test.cpp).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -121,30 +122,6 @@ TEST(TerminalPty, EndRestoresAndPrintsTheBanner) {
     const test::ViewCell first = session.view.Cell(0, 0);
     EXPECT_EQ(first.foreground.index, 11);                     // yellow (DOS 14) as bright ANSI 3
     EXPECT_TRUE(session.view.Cell(0, 2).background.isDefault); // colour reset after
-}
-
-TEST(TerminalPty, KillSignalsRestoreAndExit) {
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        PtySession session(80, 25);
-        START_OR_SKIP(session, kDemo, {});
-        ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
-        session.Signal(signal);
-        ASSERT_TRUE(session.WaitForExit(kTimeout)) << signal;
-        EXPECT_EQ(session.exitCode, 128 + signal);
-        ExpectHandedBack(session);
-    }
-}
-
-TEST(TerminalPty, CrashSignalsRestoreAndReraise) {
-    for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-        PtySession session(80, 25);
-        START_OR_SKIP(session, kDemo, {});
-        ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
-        session.Signal(signal);
-        ASSERT_TRUE(session.WaitForExit(kTimeout)) << signal;
-        EXPECT_EQ(session.termSignal, signal);
-        ExpectHandedBack(session);
-    }
 }
 
 TEST(TerminalPty, StopAndContinue) {
