@@ -7,7 +7,11 @@
 //
 // Pacing: WaitForRetrace presents, sleeps to the next absolute retrace deadline, then takes
 // the events that arrived. Keys become BIOS keystrokes (window_keys); Alt+Enter and F11 toggle
-// full screen and never reach the program; closing the window types Escape.
+// full screen and never reach the program; closing the window types Escape, and so does the
+// window's destruction by another X client (seen as X errors about it).
+//
+// Signals keep their default actions (SDL's SIGINT/SIGTERM handlers are turned off), so a
+// signal ends the program by itself, as on the terminal hosts.
 #include "window_host.h"
 
 #include <SDL.h>
@@ -23,6 +27,10 @@
 #include "window_frame.h"
 #include "window_keys.h"
 
+// Last: Xlib's macros (None, Bool, Status...) would clash with the names above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace pc {
 
 namespace {
@@ -35,9 +43,40 @@ constexpr Keystroke kCloseKeystroke{27, 1}; // the Escape key
 constexpr int kKeyWaitMilliseconds = 100;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
 
+// X errors about our window mean another client destroyed it: the run ends as on a close.
+// Other errors go to the handler that was there before (SDL's, then Xlib's).
+struct XWindowWatch {
+    Display* display = nullptr;
+    ::Window window = 0;
+    XErrorHandler previous = nullptr;
+    bool gone = false;
+};
+XWindowWatch xWatch;
+
+int OnXError(Display* display, XErrorEvent* error) {
+    if (error->resourceid == xWatch.window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        xWatch.gone = true;
+        return 0;
+    }
+    return xWatch.previous != nullptr ? xWatch.previous(display, error) : 0;
+}
+
+void WatchXWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    xWatch.display = info.info.x11.display;
+    xWatch.window = info.info.x11.window;
+    xWatch.previous = XSetErrorHandler(OnXError);
+}
+
 class WindowHost final : public Host {
   public:
-    explicit WindowHost(SDL_Window* window) : window_(window) { AcquireSurface(); }
+    explicit WindowHost(SDL_Window* window) : window_(window) {
+        WatchXWindow(window);
+        AcquireSurface();
+    }
     ~WindowHost() override { Close(); }
 
     void WaitForKeystroke(Machine& machine) override;
@@ -72,6 +111,10 @@ void WindowHost::Close() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     surface_ = nullptr;
+    // The errors a destroyed window still brings come in now, before SDL_Quit gives Xlib its
+    // own handler back (which ends the process on any error).
+    if (xWatch.display != nullptr) XSync(xWatch.display, False);
+    xWatch.display = nullptr;
     SDL_Quit();
 }
 
@@ -145,6 +188,7 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
 void WindowHost::TakeEvents(Machine& machine) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) HandleEvent(machine, event);
+    if (xWatch.gone) closeRequested_ = true;
     if (closeRequested_ && PushKeystroke(machine, kCloseKeystroke)) closeRequested_ = false;
 }
 
@@ -215,6 +259,7 @@ extern "C" const char* __lsan_default_suppressions() {
 std::unique_ptr<Host> OpenWindowHost(std::string& error) {
     // The window surface must be the driver's own image, not an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         FailWith(error, "cannot open a window: ");
         return nullptr;

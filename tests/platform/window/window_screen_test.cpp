@@ -4,13 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <vector>
 
-#include "tests/support/child_process.h"
 #include "platform/window/window_frame.h"
+#include "tests/support/child_process.h"
 #include "tests/support/screen_programs.h"
 #include "tests/support/virtual_screen.h"
 
@@ -179,13 +181,41 @@ TEST_P(WindowScreen, ResizedWindowIsLetterboxedAndHostKeysStayWithTheHost) {
     ExpectCredit(child);
 }
 
+// Closing the window ends the program as Escape does; so does another X client destroying it.
 TEST_P(WindowScreen, ClosingTheWindowEndsItLikeEscape) {
-    child_process::Child child = Launch(GetParam().windowOption);
-    const virtual_screen::WindowId window = screen_.WaitForWindow("Tavik", 10s);
-    ASSERT_NE(window, 0u) << "no window appeared";
-    std::this_thread::sleep_for(200ms);
-    screen_.Close(window);
-    ExpectCredit(child);
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed by another client" : "closed");
+        child_process::Child child = Launch(GetParam().windowOption);
+        const virtual_screen::WindowId window = screen_.WaitForWindow("Tavik", 10s);
+        ASSERT_NE(window, 0u) << "no window appeared";
+        std::this_thread::sleep_for(200ms);
+        if (destroyed) {
+            screen_.Destroy(window);
+        } else {
+            screen_.Close(window);
+        }
+        ExpectCredit(child);
+        std::this_thread::sleep_for(100ms); // the server drops the window of a gone client
+    }
+}
+
+// SIGINT and SIGTERM end the window host as they end the terminal hosts: by the signal itself
+// (its default action), with no credit line.
+TEST_P(WindowScreen, InterruptAndTerminateEndTheProgramByTheSignal) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        child_process::Child child = Launch(GetParam().windowOption);
+        ASSERT_NE(screen_.WaitForWindow("Tavik", 10s), 0u) << "no window appeared";
+        kill(child.pid, signal);
+        int status = 0;
+        std::string output;
+        std::string errors;
+        ASSERT_TRUE(child_process::WaitForExit(child, 10s, status, &output, &errors));
+        child_process::CloseChild(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << errors;
+        EXPECT_EQ(output, "");
+        std::this_thread::sleep_for(100ms); // the server drops the window of a gone client
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WindowScreen, ::testing::ValuesIn(screen_programs::Programs()),
