@@ -367,10 +367,12 @@ bool HungUp(short revents) {
 
 // Polls once; returns the events seen, kEventTimeout when the time ran out.
 unsigned PollOnce(std::int64_t timeoutNanoseconds, bool watchInput, bool watchOutput) {
-    // A negative descriptor is skipped by poll().
-    pollfd descriptors[3] = {{watchInput ? STDIN_FILENO : -1, POLLIN, 0},
+    // Unwatched, the terminal's descriptors still report a hang-up (no events asked).
+    const auto input = static_cast<short>(watchInput ? POLLIN : 0);
+    const auto output = static_cast<short>(watchOutput ? POLLOUT : 0);
+    pollfd descriptors[3] = {{STDIN_FILENO, input, 0},
                              {state.pipeRead, POLLIN, 0},
-                             {watchOutput ? static_cast<int>(outputDescriptor) : -1, POLLOUT, 0}};
+                             {static_cast<int>(outputDescriptor), output, 0}};
     timespec timeout{};
     timespec* timeoutPointer = nullptr;
     if (timeoutNanoseconds >= 0) {
