@@ -18,6 +18,9 @@ namespace {
 using test::PtySession;
 
 constexpr int kTimeout = 10'000;
+// DECAWM, which the intro turns off while its picture is up.
+constexpr std::string_view kAutowrapOn = "\x1b[?7h";
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 
 struct Program {
     std::string name;
@@ -44,7 +47,9 @@ class Ending : public ::testing::TestWithParam<Program> {
         EXPECT_EQ(started, PtySession::Start::Running);
         if (GetParam().name == "appgen") {
             EXPECT_TRUE(session.WaitForText(6, "Application Filename:", kTimeout));
-            session.Send("HALF.APP\rhandle");
+            appgen_test::KeyScript typed;
+            typed.type("HALF.APP").enter().type("handle");
+            session.Send(test::TerminalBytes(typed.keys));
             EXPECT_TRUE(session.WaitForText(6, "handle", kTimeout));
         } else {
             EXPECT_TRUE(session.PumpUntil(
@@ -60,7 +65,7 @@ class Ending : public ::testing::TestWithParam<Program> {
         EXPECT_TRUE(session.view.cursorVisible);
         EXPECT_EQ(session.view.cursorShape, 1);
         const std::string& output = session.Output();
-        EXPECT_GE(output.rfind("\x1b[?7h"), output.rfind("\x1b[?7l") + 1) << "autowrap back on";
+        EXPECT_GE(output.rfind(kAutowrapOn), output.rfind(kAutowrapOff) + 1) << "autowrap back on";
     }
 
     void ExpectOldFormOnly() {

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kTimeoutMilliseconds = 10'000;
 constexpr char32_t kUpperHalfBlock = 0x2580;
+constexpr std::string_view kEscapeKey = "\x1b";
 
 bool WaitReadable(int descriptor, int timeoutMilliseconds) {
     pollfd ready{descriptor, POLLIN, 0};
@@ -161,7 +162,7 @@ int CellsNotShowing(const pc::test::VtermView& view, const pc::Vga& vga) {
 TEST(PixelTerminalPacing, EscapeWaitingAtStartGivesOnePass) {
     IntroOnPty intro;
     ASSERT_TRUE(intro.Start(80, 25, 100));
-    intro.Type("\x1b");
+    intro.Type(kEscapeKey);
     intro.Go();
     int passes = 0;
     auto vga = std::make_unique<pc::Vga>();

@@ -100,7 +100,7 @@ TEST(AppgenPty, FileSizeLimitIsAWriteErrorAndNothingIsLeft) {
                                     kTimeout))
         << session.view.RowText(22);
     EXPECT_FALSE(session.exited);
-    session.Send("\r");
+    session.Send(test::TerminalBytes(appgen_test::KeyScript{}.enter().keys)); // gives up
     ASSERT_TRUE(session.WaitForExit(kTimeout));
     EXPECT_EQ(session.exitCode, 2);
     ExpectHandedBack(session);
