@@ -43,7 +43,8 @@ constexpr int kEndingSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,
                                   SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,   SIGSTKFLT};
 // Faults and their kind, restored from the handler itself, then re-raised.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-constexpr int kSignalSlots = 65; // signal numbers 1-64
+constexpr int kSignalSlots = 65; // signal numbers 1-64, the real-time ones included
+constexpr int kBlockingPollMilliseconds = 100;
 constexpr int kKillExitBase = 128;
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
@@ -103,11 +104,14 @@ bool WriteAllRaw(int descriptor, const char* bytes, std::size_t size, std::int64
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN) return false;
-        const std::int64_t left = deadline < 0 ? 100 : (deadline - MonotonicNanoseconds());
-        if (left <= 0) return false;
+        int waitMilliseconds = kBlockingPollMilliseconds;
+        if (deadline >= 0) {
+            const std::int64_t left = deadline - MonotonicNanoseconds();
+            if (left <= 0) return false;
+            waitMilliseconds = static_cast<int>(left / kNanosecondsPerMillisecond) + 1;
+        }
         pollfd out{descriptor, POLLOUT, 0};
-        ::poll(&out, 1,
-               static_cast<int>(deadline < 0 ? 100 : left / kNanosecondsPerMillisecond + 1));
+        ::poll(&out, 1, waitMilliseconds);
     }
     return true;
 }
@@ -146,8 +150,9 @@ bool TakeTerminal() {
     if (sharedOutputFlags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, sharedOutputFlags | O_NONBLOCK);
     terminalTaken = 1; // before the modes change, so that a crash in between restores them
     if (::tcsetattr(STDIN_FILENO, TCSANOW, &state.rawModes) != 0) {
-        const int error = errno;
-        RestoreTerminal();
+        const int error = errno; // the modes stayed as they were
+        terminalTaken = 0;
+        if (sharedOutputFlags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, sharedOutputFlags);
         errno = error;
         return false;
     }
