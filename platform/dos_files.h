@@ -25,10 +25,10 @@ namespace pc {
 // Reasons of our own besides errno values.
 inline constexpr int kFileErrorEmptyName = -1;
 inline constexpr int kFileErrorIsDirectory = -2;
-inline constexpr int kFileErrorNotPlainFile = -3; // a device, a pipe, a socket
-inline constexpr int kFileErrorDanglingLink = -4; // a symbolic link to no file
-inline constexpr int kFileErrorForeignLink = -5;  // another user's link in a shared folder
-inline constexpr int kFileErrorTooLarge = -6;     // more than kFileBufferBytes of content
+inline constexpr int kFileErrorNotPlainFile = -3;  // a device, a pipe, a socket
+inline constexpr int kFileErrorDanglingLink = -11; // a symbolic link to no file
+inline constexpr int kFileErrorForeignLink = -12;  // another user's link in a shared folder
+inline constexpr int kFileErrorTooLarge = -13;     // more than kFileBufferBytes of content
 
 // Returns nullptr and sets error when the file cannot be made: empty name, a directory or
 // another file that is not a plain file of that name, a link that may not be followed or

@@ -4,7 +4,7 @@
 # the one apt-get line to run and fails.
 set -euo pipefail
 
-build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev libncurses-dev)
+build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
                xvfb xauth xdotool x11-apps ansilove)
 
