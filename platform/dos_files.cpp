@@ -166,7 +166,7 @@ int CheckTarget(const TextFile& file, struct stat& status, bool& exists) {
     if (S_ISLNK(status.st_mode)) return 0;
     if (S_ISDIR(status.st_mode)) return kFileErrorIsDirectory;
     if (!S_ISREG(status.st_mode)) return kFileErrorNotPlainFile;
-    if (faccessat(file.directory, file.targetName, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+    if (faccessat(file.directory, file.targetName, W_OK, 0) != 0) // a plain file, no link
         return errno;
     exists = true;
     return 0;
