@@ -30,12 +30,10 @@ inline constexpr int kHintColour = 7;
 inline constexpr int kBannerColour = 7;
 inline constexpr std::string_view kBannerFirstLine = "\xFA Tavik Application Generator v.30\r\n";
 inline constexpr std::string_view kBannerMark = "\xFA ";
-// The final page after a failed save: the name field on row 25, its strip from column 15.
-inline constexpr int kSaveAgainRow = 25;
-inline constexpr std::int16_t kSaveAgainColumn = 16;
-inline constexpr std::string_view kSaveAgainLabel = "File name:";
-inline constexpr std::string_view kSaveAgainHint =
-    "Type another file name and press Enter; Enter alone gives up.";
+// The final page after a failed save: the question on row 24, the name's strip after it from
+// column 45 (row 25 stays empty, so an 80x24 terminal shows all of it).
+inline constexpr std::string_view kSaveAgainQuestion = "Another name, or Enter alone to give up:";
+inline constexpr std::int16_t kSaveAgainColumn = 46;
 
 // Appends text to a fixed message buffer, cutting it at the buffer's end.
 struct MessageLine {
@@ -101,14 +99,12 @@ bool onlyBlanks(const std::uint8_t* name) {
     return true;
 }
 
-// Reads another name on row 25 of the final page; false when none was typed.
+// Reads another name on row 24 of the final page; false when none was typed.
 bool askAnotherName(int error) {
-    showFileError("Cannot save", error, kSaveAgainHint);
-    pc::MoveCursor(kMessageColumn, kSaveAgainRow);
-    pc::WriteText(kSaveAgainLabel);
+    showFileError("Cannot save", error, kSaveAgainQuestion);
     std::uint8_t name[kFileNameLength + 1] = {};
     pc::SetCursorShape(pc::CursorShape::Normal);
-    editField(kSaveAgainColumn, kSaveAgainRow, name, kFileNameLength);
+    editField(kSaveAgainColumn, kMessageRow + 1, name, kFileNameLength);
     pc::SetCursorShape(pc::CursorShape::Hidden);
     if (onlyBlanks(name)) return false;
     std::memcpy(formFileName, name, sizeof name);

@@ -235,8 +235,10 @@ int WriteReplacement(TextFile& file, const struct stat& status, bool exists) {
     int error = CreateNewFile(file.directory, file.targetName, file.saving);
     if (error != 0) return exists && FolderRefusesNewFiles(error) ? WriteInPlace(file) : error;
     if (exists) {
-        (void)fchmod(file.saving.descriptor, status.st_mode & 07777);
-        (void)fchown(file.saving.descriptor, static_cast<uid_t>(-1), status.st_gid);
+        // Best effort: a group the user is not in leaves the new file in the user's own.
+        [[maybe_unused]] const int moded = fchmod(file.saving.descriptor, status.st_mode & 07777);
+        [[maybe_unused]] const int grouped =
+            fchown(file.saving.descriptor, static_cast<uid_t>(-1), status.st_gid);
     }
     error = WriteWithFault(file.saving.descriptor, file.buffer, file.used);
     if (error != 0) {

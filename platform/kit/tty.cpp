@@ -24,6 +24,7 @@
 #include "byte_buffer.h"
 #include "escapes.h"
 #include "platform/dos_files.h"
+#include "retrace_clock.h"
 #include "terminfo.h"
 
 // Present only when a sanitizer runtime is linked in.
@@ -46,7 +47,6 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTR
 constexpr int kSignalSlots = 65; // signal numbers 1-64, the real-time ones included
 constexpr int kBlockingPollMilliseconds = 100;
 constexpr int kKillExitBase = 128;
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 // How long the restore may wait for a terminal that does not read before it gives up on the
 // bytes (the modes are put back regardless).
@@ -85,12 +85,6 @@ volatile std::sig_atomic_t outputDescriptor = STDOUT_FILENO;
 // Standard output's own file status flags, when O_NONBLOCK had to be set on them (the
 // terminal could not be opened again); put back on restore. -1: untouched.
 volatile std::sig_atomic_t sharedOutputFlags = -1;
-
-std::int64_t MonotonicNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
-}
 
 // write() until done, failed or out of time (deadline in CLOCK_MONOTONIC nanoseconds, -1:
 // none); usable from signal context. Returns false when not all bytes went out.

@@ -12,8 +12,9 @@
 // rest of a frame as the terminal takes it, taking keys (through the terminal key decoder,
 // which settles a lone ESC after a short quiet time) and resizes as they come. Input that
 // waits when the intro starts is read before the first pass, and an ESC at its end is the
-// Escape key at once. A terminal below 80x25 shows a notice instead of the picture until it
-// grows.
+// Escape key at once. A terminal below 80x24 shows a notice instead of the picture until it
+// grows. Colours are 24-bit when the run's tier is, else 256 (a 16-colour tier too: see
+// pixel_view.h).
 #include "pixel_terminal_host.h"
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include <string_view>
 
 #include "pixel_view.h"
+#include "platform/kit/colour.h"
 #include "platform/kit/escapes.h"
 #include "platform/kit/exit_credit.h"
 #include "platform/kit/key_decoder.h"
@@ -40,7 +42,11 @@ constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 
 class PixelTerminalHost final : public Host {
   public:
-    PixelTerminalHost() { Resize(); }
+    PixelTerminalHost() {
+        view_.tier = TerminalColourTier() == ColourTier::TrueColour ? ColourTier::TrueColour
+                                                                    : ColourTier::Xterm256;
+        Resize();
+    }
     ~PixelTerminalHost() override { tty::Close(); }
 
     void WaitForKeystroke(Machine& machine) override;

@@ -223,12 +223,13 @@ TEST(FormSaving, FullDiskThenAnotherNameSaves) {
         ASSERT_FALSE(asked.finished);
         EXPECT_EQ(RowText(*asked.machine, 22, 3, 41),
                   "Cannot save \"FULL.APP\": the disk is full.");
-        EXPECT_EQ(RowText(*asked.machine, 23, 3, 61),
-                  "Type another file name and press Enter; Enter alone gives up.");
-        EXPECT_EQ(RowText(*asked.machine, 24, 3, 26), "File name:" + std::string(16, ' '));
-        EXPECT_EQ(AttrAt(*asked.machine, 15, 24), 0x17) << "the name's strip";
-        EXPECT_EQ(asked.machine->text.cursorRow, 25);
-        EXPECT_EQ(asked.machine->text.cursorColumn, 16);
+        const std::string question = "Another name, or Enter alone to give up:";
+        EXPECT_EQ(RowText(*asked.machine, 23, 3, 56), question + std::string(16, ' '));
+        EXPECT_EQ(AttrAt(*asked.machine, 44, 23), 0x17) << "the name's strip";
+        EXPECT_EQ(AttrAt(*asked.machine, 43, 23), 0x07);
+        EXPECT_TRUE(RowText(*asked.machine, 24, 0, 80) == std::string(80, ' ')) << "row 25 empty";
+        EXPECT_EQ(asked.machine->text.cursorRow, 24);
+        EXPECT_EQ(asked.machine->text.cursorColumn, 46);
         EXPECT_EQ(asked.machine->text.cursorShape, pc::CursorShape::Normal);
         EXPECT_EQ(folder.names(), std::vector<std::string>{"SUB"}) << "nothing partial is left";
 

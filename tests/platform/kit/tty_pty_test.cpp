@@ -18,9 +18,6 @@ namespace {
 using test::PtySession;
 
 constexpr int kTimeout = 10'000;
-// DECAWM, which the intro turns off while its picture is up.
-constexpr std::string_view kAutowrapOn = "\x1b[?7h";
-constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 
 struct Program {
     std::string name;
@@ -59,15 +56,6 @@ class Ending : public ::testing::TestWithParam<Program> {
         return true;
     }
 
-    void ExpectHandedBack(const PtySession& session) {
-        EXPECT_TRUE(test::SameModes(session.Modes(), session.StartModes()));
-        EXPECT_FALSE(session.view.altScreen);
-        EXPECT_TRUE(session.view.cursorVisible);
-        EXPECT_EQ(session.view.cursorShape, 1);
-        const std::string& output = session.Output();
-        EXPECT_GE(output.rfind(kAutowrapOn), output.rfind(kAutowrapOff) + 1) << "autowrap back on";
-    }
-
     void ExpectOldFormOnly() {
         EXPECT_EQ(folder.names(), std::vector<std::string>{"HALF.APP"});
         const auto old = appgen_test::ReadFile(folder.file("HALF.APP"));
@@ -91,7 +79,7 @@ TEST_P(Ending, EverySignalThatEndsAProcessRestoresAndEndsByIt) {
         session.Signal(signal);
         ASSERT_TRUE(session.WaitForExit(kTimeout));
         EXPECT_EQ(session.termSignal, signal) << "exit code " << session.exitCode;
-        ExpectHandedBack(session);
+        test::ExpectHandedBack(session);
         ExpectOldFormOnly();
     }
 }

@@ -130,12 +130,6 @@ class IntroOnPty {
     int report_ = -1;
 };
 
-std::uint32_t Rgb(const pc::test::ViewColour& colour) {
-    return colour.isRgb ? (static_cast<std::uint32_t>(colour.red) << 16) |
-                              (static_cast<std::uint32_t>(colour.green) << 8) | colour.blue
-                        : 0;
-}
-
 // Cells of the view that do not show this frame's half-block cells.
 int CellsNotShowing(const pc::test::VtermView& view, const pc::Vga& vga) {
     auto expected = std::make_unique<pc::PixelView>();
@@ -148,9 +142,9 @@ int CellsNotShowing(const pc::test::VtermView& view, const pc::Vga& vga) {
                 expected->cells[static_cast<std::size_t>(row * expected->viewColumns + column)];
             const pc::test::ViewCell shown =
                 view.Cell(expected->originColumn + column, expected->originRow + row);
-            const bool right = Rgb(shown.background) == cell.bottom &&
+            const bool right = shown.background.rgb == cell.bottom &&
                                (cell.top == cell.bottom || (shown.glyph == kUpperHalfBlock &&
-                                                            Rgb(shown.foreground) == cell.top));
+                                                            shown.foreground.rgb == cell.top));
             wrong += right ? 0 : 1;
         }
     }

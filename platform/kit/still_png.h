@@ -1,7 +1,6 @@
-// Stills: an 8-bit indexed PNG of a picture whose palette holds 6-bit VGA DAC levels.
-//
-// Each 6-bit level v becomes the 8-bit level (v << 2) | (v >> 4): the top two bits are
-// repeated in the bottom two, so 0 stays 0 and 63 becomes 255, and the steps stay even.
+// Stills: an 8-bit indexed PNG of a picture whose palette holds 6-bit VGA DAC levels, each
+// spread to 8 bits by the kit's DAC level rule (DacLevel8, platform/kit/colour.h); and the
+// RGBA PNG the desktop icons are written as.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +9,7 @@
 
 #include "platform/pc.h"
 
-namespace adintro {
-
-constexpr std::uint8_t DacLevelTo8Bits(std::uint8_t level) {
-    const unsigned v = level & 0x3Fu;
-    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
+namespace pc {
 
 // pixels: width x height palette indexes, row-major; dac: 256 entries of red, green, blue.
 // path "-" is standard output; a file takes the name only once it is complete. Returns false
@@ -24,7 +18,11 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> pixels, std::span<const std::uint8_t> dac,
                      std::string& error);
 
-// The machine's 320x200 frame buffer in its DAC palette.
-bool WriteStillPng(const pc::Machine& machine, const std::string& path, std::string& error);
+// pixels: width x height pixels of red, green, blue and alpha (not premultiplied), row-major.
+bool WriteRgbaPng(const std::string& path, int width, int height,
+                  std::span<const std::uint8_t> pixels, std::string& error);
 
-} // namespace adintro
+// The machine's 320x200 frame buffer in its DAC palette.
+bool WriteStillPng(const Machine& machine, const std::string& path, std::string& error);
+
+} // namespace pc
