@@ -1,12 +1,18 @@
 #!/bin/sh
-# CPU use of the intro in a 640x480 window under Xvfb: the program's own CPU time (user +
-# system, from /proc) over a measuring period after start-up, as a share of one core, and
-# the X server's. Ends the intro with Escape (xdotool) and checks it left with status 0.
-#   host_window_cpu.sh PROGRAM [seconds] [window option]
+# CPU use of the intro in a window under Xvfb, beside the floor of a bare SDL loop (optional):
+# each program's own CPU time (user + system, from /proc) over a measuring period after
+# start-up, as a share of one core, and the X server's. The window is sized to the whole
+# virtual screen (default 640x480). Escape (xdotool) ends each run; the intro, whose output
+# here is no terminal, then holds its text screen until one more key, and must leave with 0.
+#   host_window_cpu.sh PROGRAM [seconds] [option] [WIDTHxHEIGHT] [BARE_LOOP]
 set -eu
-program=${1:?usage: host_window_cpu.sh PROGRAM [seconds] [option]}
+program=${1:?usage: host_window_cpu.sh PROGRAM [seconds] [option] [WIDTHxHEIGHT] [BARE_LOOP]}
 seconds=${2:-10}
 option=${3:---window}
+size=${4:-640x480}
+bare=${5:-}
+width=${size%x*}
+height=${size#*x}
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skip: $tool is not installed"; exit 0; }
 done
@@ -14,29 +20,43 @@ ticks=$(getconf CLK_TCK)
 work=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(cat "$work/display")"
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-DISPLAY=$display "$program" "$option" >"$work/out" 2>"$work/err" &
-child=$!
-sleep 2
-window=$(DISPLAY=$display xdotool search --name Tavik | head -n 1)
-program_start=$(cpu_ticks "$child")
-server_start=$(cpu_ticks "$server")
-sleep "$seconds"
-program_end=$(cpu_ticks "$child")
-server_end=$(cpu_ticks "$server")
-DISPLAY=$display xdotool windowfocus --sync "$window" key Escape
-status=0
-wait "$child" || status=$?
+# measure LABEL COMMAND...: runs it in a window of the screen's size for the measuring period.
+measure() {
+  label=$1
+  shift
+  DISPLAY=$display "$@" >"$work/out" 2>"$work/err" &
+  child=$!
+  sleep 2
+  window=$(DISPLAY=$display xdotool search --name Tavik | head -n 1)
+  DISPLAY=$display xdotool windowsize --sync "$window" "$width" "$height"
+  sleep 1
+  program_start=$(cpu_ticks "$child")
+  server_start=$(cpu_ticks "$server")
+  sleep "$seconds"
+  program_end=$(cpu_ticks "$child")
+  server_end=$(cpu_ticks "$server")
+  DISPLAY=$display xdotool windowfocus --sync "$window" key Escape
+  sleep 0.5
+  if kill -0 "$child" 2>/dev/null; then
+    DISPLAY=$display xdotool windowfocus --sync "$window" key space
+  fi
+  status=0
+  wait "$child" || status=$?
+  awk -v p=$((program_end - program_start)) -v s=$((server_end - server_start)) \
+      -v t="$ticks" -v n="$seconds" -v l="$label" -v w="$size" -v e="$status" 'BEGIN {
+    printf "%-10s %.1f%% of a core, Xvfb %.1f%%, over %d s at %s; exit status %d\n",
+           l ":", 100 * p / t / n, 100 * s / t / n, n, w, e
+  }'
+}
 
-awk -v p=$((program_end - program_start)) -v s=$((server_end - server_start)) \
-    -v t="$ticks" -v n="$seconds" 'BEGIN {
-  printf "program: %.1f%% of a core over %d s\n", 100 * p / t / n, n
-  printf "Xvfb:    %.1f%% of a core\n", 100 * s / t / n
-}'
-echo "exit status $status; credit: $(sed 's/\x1b\[[0-9;]*m//g' "$work/out")"
+measure program "$program" "$option"
+if [ -n "$bare" ]; then
+  measure "bare loop" "$bare"
+fi
