@@ -51,6 +51,7 @@ BENCHMARK(WindowFrame)
     ->Args({640, 480})
     ->Args({960, 720})
     ->Args({1440, 1080})
+    ->Args({1920, 1440})
     ->Unit(benchmark::kMicrosecond);
 #endif
 
