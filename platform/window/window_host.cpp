@@ -1,25 +1,31 @@
 // SDL2 window host.
 //
 // Present path: the window's own surface (X11: a shared-memory image, no OpenGL), drawn by
-// window_frame from the machine's frame buffer and DAC; only the row bands that changed are
-// handed to SDL_UpdateWindowSurfaceRects. A surface that is not 32 bits per pixel gets a
-// 32-bit shadow that is blitted band by band.
+// window_frame from the machine's frame buffer and DAC in mode 13h, else from the text
+// screen; only the changed tiles, joined into runs, are handed to
+// SDL_UpdateWindowSurfaceRects. A surface that is not 32 bits per pixel gets a 32-bit shadow
+// that is blitted rectangle by rectangle.
 //
 // Pacing: WaitForRetrace presents, sleeps to the next absolute retrace deadline, then takes
-// the events that arrived. Keys become BIOS keystrokes (window_keys); Alt+Enter and F11 toggle
-// full screen and never reach the program; closing the window types Escape.
+// the events that arrived. WaitForKeystroke blocks in SDL_WaitEventTimeout until an event or
+// the next edge of the cursor blink (16 retraces of the host's own clock, about 228 ms).
+// Keys become BIOS keystrokes (window_keys); Alt+Enter and F11 toggle full screen and never
+// reach the program. Closing the window types Escape or hangs up, as the options say.
 #include "window_host.h"
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/dos_files.h"
 #include "platform/kit/exit_credit.h"
 #include "platform/kit/retrace_clock.h"
+#include "platform/kit/text_renderer.h"
 #include "window_frame.h"
 #include "window_keys.h"
 
@@ -27,17 +33,20 @@ namespace pc {
 
 namespace {
 
-constexpr std::string_view kWindowTitle = "Tavik";
-constexpr int kAspectWidth = 320; // the frame's shape on a 4:3 display
+constexpr int kAspectWidth = 320; // the view's shape on a 4:3 display
 constexpr int kAspectHeight = 240;
 constexpr int kLargestStartScale = 3;       // 960x720
 constexpr Keystroke kCloseKeystroke{27, 1}; // the Escape key
-constexpr int kKeyWaitMilliseconds = 100;
+constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
 
 class WindowHost final : public Host {
   public:
-    explicit WindowHost(SDL_Window* window) : window_(window) { AcquireSurface(); }
+    WindowHost(SDL_Window* window, const WindowOptions& options)
+        : window_(window), close_(options.close), end_(options.end),
+          fullScreen_(options.fullScreen), openedNanoseconds_(MonotonicNanoseconds()) {
+        AcquireSurface();
+    }
     ~WindowHost() override { Close(); }
 
     void WaitForKeystroke(Machine& machine) override;
@@ -50,8 +59,11 @@ class WindowHost final : public Host {
 
   private:
     void Close();
+    [[noreturn]] void Exit(int status);
+    [[noreturn]] void HangUp();
     void AcquireSurface();
     void Present(const Machine& machine);
+    int MillisecondsToBlinkEdge() const;
     void TakeEvents(Machine& machine);
     void HandleEvent(Machine& machine, const SDL_Event& event);
     void ToggleFullScreen();
@@ -59,11 +71,15 @@ class WindowHost final : public Host {
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Surface* shadow_ = nullptr; // 32-bit stand-in when the window's format is not
-    WindowFrame frame_{};
+    std::unique_ptr<WindowFrame> frame_ = std::make_unique<WindowFrame>();
     RetraceClock clock_{};
+    WindowClose close_;
+    WindowEnd end_;
     bool clockStarted_ = false;
-    bool fullScreen_ = false;
-    bool closeRequested_ = false;
+    bool fullScreen_;
+    bool closeRequested_ = false;    // a close waiting to be typed as Escape
+    bool closed_ = false;            // the window was closed at some time
+    std::int64_t openedNanoseconds_; // retrace 0 of the cursor blink
 };
 
 void WindowHost::Close() {
@@ -73,6 +89,22 @@ void WindowHost::Close() {
     window_ = nullptr;
     surface_ = nullptr;
     SDL_Quit();
+}
+
+// The process ends with the window only hidden. Destroying it can race SDL's wake-up
+// message, which SDL sends to the window over a second connection to the X server: the
+// server may take the destroy first and answer the message with an error that ends the
+// process with status 1. The server removes the window when the process's connection closes.
+void WindowHost::Exit(int status) {
+    if (window_ != nullptr) SDL_HideWindow(window_);
+    std::exit(status);
+}
+
+// As the terminal host does when its line drops: the form being written loses its temporary
+// file and an older file of its name stays as it was.
+void WindowHost::HangUp() {
+    AbandonOpenFiles();
+    Exit(kHangUpStatus);
 }
 
 void WindowHost::AcquireSurface() {
@@ -88,7 +120,7 @@ void WindowHost::AcquireSurface() {
         shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
                                                  SDL_PIXELFORMAT_XRGB8888);
     }
-    ResizeWindowFrame(frame_, surface_->w, surface_->h, layout);
+    ResizeWindowFrame(*frame_, surface_->w, surface_->h, layout);
 }
 
 void WindowHost::Present(const Machine& machine) {
@@ -96,8 +128,13 @@ void WindowHost::Present(const Machine& machine) {
     SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
     std::array<ViewRect, kMaxUpdateRects> rects{};
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    const int count = RenderWindowFrame(
-        frame_, machine.vga, static_cast<std::uint8_t*>(target->pixels), target->pitch, rects);
+    auto* pixels = static_cast<std::uint8_t*>(target->pixels);
+    const auto retraces =
+        static_cast<std::uint64_t>(RetracesWithin(MonotonicNanoseconds() - openedNanoseconds_));
+    const int count =
+        machine.vga.mode == kModeGraphics
+            ? RenderWindowFrame(*frame_, machine.vga, pixels, target->pitch, rects)
+            : RenderWindowText(*frame_, machine.text, retraces, pixels, target->pitch, rects);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (count == 0) return;
     std::array<SDL_Rect, kMaxUpdateRects> sdlRects{};
@@ -113,6 +150,16 @@ void WindowHost::Present(const Machine& machine) {
     SDL_UpdateWindowSurfaceRects(window_, sdlRects.data(), count);
 }
 
+// Until the cursor next turns on or off, rounded up so that the wait ends after the edge.
+int WindowHost::MillisecondsToBlinkEdge() const {
+    const std::int64_t now = MonotonicNanoseconds() - openedNanoseconds_;
+    constexpr auto kBlink = static_cast<std::int64_t>(kCursorBlinkRetraces);
+    const std::int64_t edge = (RetracesWithin(now) / kBlink + 1) * kBlink;
+    const std::int64_t left = RetraceOffsetNanoseconds(edge) - now;
+    return static_cast<int>(std::max<std::int64_t>(1, (left + kNanosecondsPerMillisecond - 1) /
+                                                          kNanosecondsPerMillisecond));
+}
+
 void WindowHost::ToggleFullScreen() {
     fullScreen_ = !fullScreen_;
     SDL_SetWindowFullscreen(window_,
@@ -124,10 +171,11 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         closeRequested_ = true;
+        closed_ = true;
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) AcquireSurface();
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame_.wholeWindow = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame_->wholeWindow = true;
         break;
     case SDL_KEYDOWN: {
         const WindowKey key = MapWindowKey(event.key.keysym.scancode, event.key.keysym.mod);
@@ -140,20 +188,28 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     }
 }
 
-// A close request types Escape; with the keyboard buffer full it waits for room, so closing
-// the window always ends the program.
+// Events are taken in order; a key press stays in SDL's queue while the keyboard buffer is
+// full, so that fast typing (a paste, a test's key script) loses nothing. A close request
+// hangs up, or types Escape; with the buffer full that waits for room, so closing the window
+// always ends the program.
 void WindowHost::TakeEvents(Machine& machine) {
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) HandleEvent(machine, event);
-    if (closeRequested_ && PushKeystroke(machine, kCloseKeystroke)) closeRequested_ = false;
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (event.type == SDL_KEYDOWN && machine.keyboard.count == kKeyboardBufferSize) break;
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        HandleEvent(machine, event);
+    }
+    if (!closeRequested_) return;
+    if (close_ == WindowClose::HangUp) HangUp();
+    if (PushKeystroke(machine, kCloseKeystroke)) closeRequested_ = false;
 }
 
 void WindowHost::WaitForKeystroke(Machine& machine) {
-    Present(machine);
     TakeEvents(machine);
+    Present(machine);
     while (!KeystrokeWaiting(machine)) {
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kKeyWaitMilliseconds) != 0) HandleEvent(machine, event);
+        SDL_WaitEventTimeout(nullptr, MillisecondsToBlinkEdge());
         TakeEvents(machine);
         Present(machine);
     }
@@ -171,10 +227,19 @@ void WindowHost::WaitForRetrace(Machine& machine) {
     ++machine.vga.retraceCount;
 }
 
+// With no terminal to take the credit, the text screen stays in the window until a key that
+// is typed from now on, or a close; a window closed already has been dismissed.
 void WindowHost::EndProcess(Machine& machine, int status) {
-    Close();
-    PrintCreditLine(machine.text);
-    std::exit(status);
+    if (end_ == WindowEnd::LeaveCredit && isatty(STDOUT_FILENO) != 0) {
+        if (window_ != nullptr) SDL_HideWindow(window_);
+        PrintCreditLine(machine.text);
+        Exit(status);
+    }
+    if (end_ == WindowEnd::LeaveCredit && !closed_) {
+        machine.keyboard = KeyboardBuffer{};
+        WaitForKeystroke(machine);
+    }
+    Exit(status);
 }
 
 // The largest whole multiple of 320x240 (up to 960x720) that fits the usable desktop.
@@ -212,7 +277,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-std::unique_ptr<Host> OpenWindowHost(std::string& error) {
+std::unique_ptr<Host> OpenWindowHost(std::string& error, const WindowOptions& options) {
     // The window surface must be the driver's own image, not an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -231,15 +296,18 @@ std::unique_ptr<Host> OpenWindowHost(std::string& error) {
     int width = 0;
     int height = 0;
     StartSize(width, height);
+    const Uint32 fullScreen =
+        options.fullScreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u;
+    const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_RESIZABLE) | fullScreen;
     SDL_Window* window =
-        SDL_CreateWindow(std::string(kWindowTitle).c_str(), SDL_WINDOWPOS_CENTERED,
-                         SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow(std::string(options.title).c_str(), SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window == nullptr) {
         FailWith(error, "cannot open a window: ");
         return nullptr;
     }
     SDL_StopTextInput();
-    auto host = std::make_unique<WindowHost>(window);
+    auto host = std::make_unique<WindowHost>(window, options);
     return host;
 }
 
