@@ -13,19 +13,8 @@ size=${4:-640x480}
 bare=${5:-}
 width=${size%x*}
 height=${size#*x}
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skip: $tool is not installed"; exit 0; }
-done
-ticks=$(getconf CLK_TCK)
-work=$(mktemp -d)
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=":$(cat "$work/display")"
-
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+. "$(dirname "$0")/../virtual_screen.sh"
+start_virtual_screen "$size"
 
 # measure LABEL COMMAND...: runs it in a window of the screen's size for the measuring period.
 measure() {
