@@ -27,6 +27,7 @@
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/text_renderer.h"
 #include "window_frame.h"
+#include "window_icon.h"
 #include "window_keys.h"
 
 namespace pc {
@@ -252,6 +253,16 @@ void StartSize(int& width, int& height) {
     height = kAspectHeight * scale;
 }
 
+void SetIcon(SDL_Window* window) {
+    // SDL copies the pixels; the surface only lends them the table.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(kWindowIcon.data()), kWindowIconSize, kWindowIconSize, 32,
+        kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 bool FailWith(std::string& error, std::string_view reason) {
     error = std::string(reason) + SDL_GetError();
     SDL_Quit();
@@ -306,6 +317,7 @@ std::unique_ptr<Host> OpenWindowHost(std::string& error, const WindowOptions& op
         FailWith(error, "cannot open a window: ");
         return nullptr;
     }
+    SetIcon(window);
     SDL_StopTextInput();
     auto host = std::make_unique<WindowHost>(window, options);
     return host;

@@ -1,13 +1,15 @@
 // The application generator in a window under a virtual X server: its first page against
 // the text renderer's picture scaled to the window, a whole form typed through the window
-// against the headless run's form byte for byte, and a window closed in the middle of a
-// form, which ends the run as a hang-up does: status 2, the old file kept, no temporary file.
+// against the headless run's form byte for byte, the window's icon, and a window closed in
+// the middle of a form, which ends the run as a hang-up does: status 2, the old file kept,
+// no temporary file.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "platform/window/window_icon.h"
 #include "tests/appgen/appgen_run.h"
 #include "tests/support/child_process.h"
 #include "window_screen.h"
@@ -130,6 +132,19 @@ TEST_F(AppgenWindow, ShowsTheRenderedTextScreenAndWritesTheHeadlessForm) {
     ASSERT_GT(form.size(), 1000u);
     EXPECT_EQ(appgen_test::ReadFile(folder.file("WINDOW.APP")), form);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"WINDOW.APP"});
+}
+
+TEST_F(AppgenWindow, TheWindowCarriesTheDrawnIcon) {
+    if (child_process::FindOnPath("xprop").empty()) GTEST_SKIP() << "xprop is not installed";
+    TempFolder folder;
+    child_process::Child child = Launch(folder);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u) << "no window appeared";
+    std::string expected = "_NET_WM_ICON = 32, 32";
+    for (const std::uint32_t pixel : pc::kWindowIcon) expected += ", " + std::to_string(pixel);
+    EXPECT_EQ(session_.Property(window, "_NET_WM_ICON"), expected + "\n");
+    session_.Close(window);
+    EXPECT_EQ(WaitForStatus(child), kExitHangUp);
 }
 
 TEST_F(AppgenWindow, ClosingTheWindowMidFormKeepsTheOldFileAndLeavesNoTemporary) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -102,6 +103,24 @@ class Session {
         const std::string command =
             "DISPLAY=" + screen_.Name() + " " + xdotool_ + " " + arguments + " >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
+    }
+
+    // What xprop prints for one property of the window as 32-bit numbers ("NAME = 1, 2, ..."),
+    // empty when xprop is missing or fails.
+    std::string Property(virtual_screen::WindowId window, const std::string& name) const {
+        const std::string xprop = child_process::FindOnPath("xprop");
+        if (xprop.empty()) return {};
+        const std::string command = "DISPLAY=" + screen_.Name() + " " + xprop + " -id " +
+                                    std::to_string(window) + " -notype 32c " + name +
+                                    " 2>/dev/null";
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r"); pipe != nullptr) {
+            char buffer[4096];
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                text.append(buffer, got);
+            pclose(pipe);
+        }
+        return text;
     }
 
     // Grabs until the window shows what expect gives for its size (or 10 s pass) and returns
