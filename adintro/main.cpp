@@ -9,7 +9,6 @@
 // clock gives the DOS time the random seed is taken from; without it, the local time) and
 // writes the frame buffer as a 320x200 indexed PNG.
 #include <fcntl.h>
-#include <time.h>
 
 #include <charconv>
 #include <cstdio>
@@ -19,9 +18,12 @@
 #include <string_view>
 
 #include "adintro/intro.h"
-#include "adintro/still_png.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
+#include "platform/kit/colour.h"
+#include "platform/kit/command_line.h"
+#include "platform/kit/retrace_clock.h"
+#include "platform/kit/still_png.h"
 #include "platform/pc.h"
 
 #if defined(TAVIK_HAVE_WINDOW)
@@ -31,33 +33,66 @@
 #include "platform/pixel_terminal/pixel_terminal_host.h"
 #endif
 
-#ifndef ADINTRO_VERSION
-#define ADINTRO_VERSION "0.30"
-#endif
-
 namespace {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kMaxPasses = 1'000'000;
 
-inline constexpr std::string_view kUsage =
-    "usage: adintro [--window | --terminal | --screenshot FILE.png [--passes N] "
-    "[--clock HH:MM:SS.hh]]\n";
+inline constexpr std::string_view kProgram = "adintro";
 
-inline constexpr std::string_view kHelp =
-    "adintro - the Tavik board advertisement intro: stars, logo and message scroller.\n"
-    "Escape ends it.\n"
+enum OptionId { kHelp, kVersion, kWindow, kTerminal, kScreenshot, kPasses, kClock, kColor };
+
+// clang-format off
+constexpr pc::cli::Option kOptions[] = {
+    {kHelp, "help", 'h', false},
+    {kVersion, "version", 'V', false},
+#if defined(TAVIK_HAVE_WINDOW)
+    {kWindow, "window", 0, false},
+#endif
+#if defined(TAVIK_HAVE_PIXEL_TERMINAL)
+    {kTerminal, "terminal", 0, false},
+#endif
+    {kScreenshot, "screenshot", 0, true},
+    {kPasses, "passes", 0, true},
+    {kClock, "clock", 0, true},
+    {kColor, "color", 0, true},
+};
+// clang-format on
+
+inline constexpr std::string_view kHelpText =
+    "Usage: adintro [OPTION]...\n"
+    "The Tavik board advertisement intro: a logo over a turning star field and a\n"
+    "message scroller, at the pace of a VGA's vertical retrace. Escape ends it and\n"
+    "leaves a coloured credit line.\n"
     "\n"
-    "  --window               show it in a window\n"
-    "  --terminal             show it in this terminal (pixel graphics)\n"
-    "  --screenshot FILE.png  no display: run start-up and N passes, write the frame\n"
-    "  --passes N             passes before the still is taken (default 0)\n"
-    "  --clock HH:MM:SS.hh    the time the random seed is taken from (default: now)\n"
-    "  --help, --version\n"
+    "Options:\n"
+#if defined(TAVIK_HAVE_WINDOW)
+    "      --window           show it in a window (the default when there is a display)\n"
+#endif
+#if defined(TAVIK_HAVE_PIXEL_TERMINAL)
+    "      --terminal         show it in this terminal as pixel graphics\n"
+#endif
+    "      --color=TIER       colours for the terminal (the pixels and the credit line):\n"
+    "                         16, 256 or 24bit (default: from COLORTERM and TERM)\n"
+    "      --screenshot=FILE  no display: run start-up and N passes, write the frame as\n"
+    "                         a 320x200 indexed PNG (its palette the DAC's, each 6-bit\n"
+    "                         level v as (v << 2) | (v >> 4))\n"
+    "      --passes=N         passes before the still is taken (default 0)\n"
+    "      --clock=HH:MM:SS.hh  the time the stars are seeded from (default: now)\n"
+    "  -h, --help             show this help and exit\n"
+    "  -V, --version          show the version and exit\n"
     "\n"
-    "Without options: the window when a display is there, else the terminal.\n"
-    "A still's palette is the DAC's, each 6-bit level v as (v << 2) | (v >> 4).\n";
+    "Keys:\n"
+    "  Escape     ends the intro\n"
+#if defined(TAVIK_HAVE_WINDOW)
+    "  Alt+Enter, F11  full screen on and off (in a window)\n"
+#endif
+    "\n"
+    "Exit status:\n"
+    "  0  the intro ended, or help or version shown\n"
+    "  1  the still could not be written\n"
+    "  2  a usage error, or no display or terminal to show it on\n";
 
 enum class Mode { Automatic, Window, Terminal, Screenshot };
 
@@ -73,8 +108,7 @@ struct Options {
 pc::Machine machine{};
 
 [[noreturn]] void Fail(std::string_view message) {
-    std::fprintf(stderr, "adintro: %.*s\n%.*s", static_cast<int>(message.size()), message.data(),
-                 static_cast<int>(kUsage.size()), kUsage.data());
+    pc::cli::ReportUsageError(kProgram, message);
     std::exit(kExitUsage);
 }
 
@@ -99,56 +133,50 @@ bool ParseClock(std::string_view text, pc::DosTime& time) {
     return true;
 }
 
-pc::DosTime LocalClock() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_min),
-            static_cast<std::uint8_t>(local.tm_sec),
-            static_cast<std::uint8_t>(now.tv_nsec / 10'000'000)};
-}
-
 void SetMode(Options& options, Mode mode) {
     if (options.mode != Mode::Automatic && options.mode != mode) Fail("choose one way to show it");
     options.mode = mode;
 }
 
-std::string_view NextArgument(int argc, char** argv, int& i) {
-    if (i + 1 >= argc) Fail(std::string(argv[i]) + " needs a value");
-    return argv[++i];
-}
-
 Options ParseArguments(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--help") {
-            std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
-            std::exit(kExitOk);
-        } else if (argument == "--version") {
-            std::printf("adintro %s\n", ADINTRO_VERSION);
-            std::exit(kExitOk);
-        } else if (argument == "--window") {
+    pc::cli::Reader reader(argc, argv, kOptions);
+    while (reader.Next()) {
+        switch (reader.id) {
+        case kHelp:
+            pc::cli::ExitWithText(kHelpText);
+        case kVersion:
+            pc::cli::ExitWithText("adintro " ADINTRO_VERSION "\nTavik board advertisement intro\n");
+        case kWindow:
             SetMode(options, Mode::Window);
-        } else if (argument == "--terminal") {
+            break;
+        case kTerminal:
             SetMode(options, Mode::Terminal);
-        } else if (argument == "--screenshot") {
+            break;
+        case kScreenshot:
             SetMode(options, Mode::Screenshot);
-            options.screenshotPath = NextArgument(argc, argv, i);
+            options.screenshotPath = reader.value;
             if (options.screenshotPath.empty()) Fail("--screenshot needs a file name");
-        } else if (argument == "--passes") {
-            if (!ParseNumber(NextArgument(argc, argv, i), 0, kMaxPasses, options.passes))
+            break;
+        case kPasses:
+            if (!ParseNumber(reader.value, 0, kMaxPasses, options.passes))
                 Fail("--passes takes a whole number from 0 to 1000000");
             options.passesGiven = true;
-        } else if (argument == "--clock") {
-            if (!ParseClock(NextArgument(argc, argv, i), options.clock))
+            break;
+        case kColor: {
+            pc::ColourTier tier{};
+            if (!pc::ParseColourTier(reader.value, tier)) Fail("--color takes 16, 256 or 24bit");
+            pc::OverrideColourTier(tier);
+            break;
+        }
+        case kClock:
+            if (!ParseClock(reader.value, options.clock))
                 Fail("--clock takes a time as HH:MM:SS.hh");
             options.clockGiven = true;
-        } else {
-            Fail("unknown argument " + std::string(argument));
+            break;
         }
     }
+    if (!reader.error.empty()) Fail(reader.error);
     if (options.mode != Mode::Screenshot && (options.passesGiven || options.clockGiven))
         Fail("--passes and --clock go with --screenshot");
     return options;
@@ -156,11 +184,11 @@ Options ParseArguments(int argc, char** argv) {
 
 int TakeStill(const Options& options) {
     pc::HeadlessHost host(AT_FDCWD);
-    host.SetClock(options.clockGiven ? options.clock : LocalClock());
+    host.SetClock(options.clockGiven ? options.clock : pc::LocalDosTime());
     pc::MachineBinding binding(machine, host);
     adintro::RunIntroPasses(options.passes);
     std::string error;
-    if (!adintro::WriteStillPng(machine, options.screenshotPath, error)) {
+    if (!pc::WriteStillPng(machine, options.screenshotPath, error)) {
         std::fprintf(stderr, "adintro: %s\n", error.c_str());
         return 1;
     }

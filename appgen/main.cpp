@@ -1,61 +1,172 @@
-// appgen: the application generator in a terminal. Options are read here; the run itself is
-// the program flow on the emulated PC, presented by the terminal host.
+// appgen: the application generator. Options are read here; the run itself is the program
+// flow on the emulated PC, presented by the host the options choose (the terminal unless
+// told otherwise). Only the hosts this binary was built with are offered.
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
-#include "platform/terminal/terminal_host.h"
+#include "platform/kit/colour.h"
+#include "platform/kit/command_line.h"
 #include "program_flow.h"
+#include "screenshot.h"
+
+#if defined(TAVIK_HAVE_TERMINAL)
+#include "platform/terminal/terminal_host.h"
+#endif
+#if defined(TAVIK_HAVE_WINDOW)
+#include "platform/window/window_host.h"
+#endif
 
 namespace {
 
+inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
+inline constexpr std::string_view kProgram = "appgen";
 
-constexpr const char* kUsage = "usage: appgen [--help | --version]\n";
-constexpr const char* kHelp =
-    "appgen - Tavik Application Generator v.30\n"
+enum OptionId { kHelp, kVersion, kTerminal, kWindow, kScreenshot, kKeys, kColor };
+
+// clang-format off
+constexpr pc::cli::Option kOptions[] = {
+    {kHelp, "help", 'h', false},
+    {kVersion, "version", 'V', false},
+#if defined(TAVIK_HAVE_TERMINAL)
+    {kTerminal, "terminal", 0, false},
+    {kColor, "color", 0, true},
+#endif
+#if defined(TAVIK_HAVE_WINDOW)
+    {kWindow, "window", 0, false},
+#endif
+    {kScreenshot, "screenshot", 0, true},
+    {kKeys, "keys", 0, true},
+};
+// clang-format on
+
+constexpr std::string_view kHelpText =
+    "Usage: appgen [OPTION]...\n"
+    "Tavik Application Generator v.30: fills in an application to join the Tavik art\n"
+    "group, page by page, on an 80x25 colour text screen, and writes the answers to a\n"
+    "form file (code page 437 text, CR LF line ends) under the name you type.\n"
     "\n"
-    "Fills in an application to join the Tavik art group, page by page, in an 80x25\n"
-    "colour text screen, and writes the answers to a form file in the current folder\n"
-    "(code page 437 text, CR LF line ends) that you then send in.\n"
+    "Options:\n"
+#if defined(TAVIK_HAVE_TERMINAL)
+    "      --terminal         run in this terminal (the default; at least 80x24)\n"
+    "      --color=TIER       colours for the terminal: 16, 256 or 24bit (default: from\n"
+    "                         COLORTERM and TERM)\n"
+#endif
+#if defined(TAVIK_HAVE_WINDOW)
+    "      --window           run in a window of its own\n"
+#endif
+    "      --screenshot=FILE  no display: run on the key bytes of --keys (as a terminal\n"
+    "                         sends them) and write the last screen as a 720x400 PNG\n"
+    "      --keys=FILE        the key bytes for --screenshot\n"
+    "  -h, --help             show this help and exit\n"
+    "  -V, --version          show the version and exit\n"
     "\n"
-    "Keys: type to fill a field (overwrite), Left/Right arrows, Backspace, Space,\n"
-    "Enter to confirm. In the main menu: arrows to move, Enter or Space to select.\n"
-    "The terminal must be at least 80 columns by 25 rows.\n"
+    "Keys:\n"
+    "  fields     type to overwrite, Left/Right move, Backspace blanks the cell before\n"
+    "             the cursor, Space a blank, Enter confirms the field\n"
+    "  menu       Up/Down or Left/Right move the bar, Enter or Space selects\n"
+    "  last page  any key ends the run\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
-    "\n"
-    "Exit status: 1 after a finished run (the form is saved), 2 if the form could not be\n"
-    "saved or appgen could not start.\n";
+    "Exit status:\n"
+    "  0  help or version shown, or the screenshot written\n"
+    "  1  a finished run: the form is saved\n"
+    "  2  the form could not be saved, a usage error, or appgen could not start\n";
+
+enum class HostChoice { Terminal, Window, Screenshot };
+
+struct Options {
+    HostChoice choice = HostChoice::Terminal;
+    std::string screenshotPath;
+    std::string keysPath;
+};
+
+[[noreturn]] void UsageError(std::string_view message) {
+    pc::cli::ReportUsageError(kProgram, message);
+    std::exit(kExitUsage);
+}
+
+void Choose(Options& options, HostChoice wanted, bool& chosen) {
+    if (chosen && wanted != options.choice)
+        UsageError("choose one of --terminal, --window and --screenshot");
+    options.choice = wanted;
+    chosen = true;
+}
+
+Options ReadOptions(int argc, char** argv) {
+    Options options;
+    bool chosen = false;
+    pc::cli::Reader reader(argc, argv, kOptions);
+    while (reader.Next()) {
+        switch (reader.id) {
+        case kHelp:
+            pc::cli::ExitWithText(kHelpText);
+        case kVersion:
+            pc::cli::ExitWithText("appgen " TAVIK_VERSION "\nTavik Application Generator v.30\n");
+        case kTerminal:
+            Choose(options, HostChoice::Terminal, chosen);
+            break;
+        case kWindow:
+            Choose(options, HostChoice::Window, chosen);
+            break;
+        case kScreenshot:
+            Choose(options, HostChoice::Screenshot, chosen);
+            options.screenshotPath = reader.value;
+            if (options.screenshotPath.empty()) UsageError("--screenshot needs a file name");
+            break;
+        case kColor: {
+            pc::ColourTier tier{};
+            if (!pc::ParseColourTier(reader.value, tier))
+                UsageError("--color takes 16, 256 or 24bit");
+            pc::OverrideColourTier(tier);
+            break;
+        }
+        case kKeys:
+            options.keysPath = reader.value;
+            if (options.keysPath.empty()) UsageError("--keys needs a file name");
+            break;
+        }
+    }
+    if (!reader.error.empty()) UsageError(reader.error);
+    if ((options.choice == HostChoice::Screenshot) != !options.keysPath.empty())
+        UsageError("--screenshot and --keys go together");
+    return options;
+}
+
+std::unique_ptr<pc::Host> OpenHost(HostChoice choice, std::string& error) {
+#if defined(TAVIK_HAVE_WINDOW)
+    if (choice == HostChoice::Window) return pc::OpenWindowHost(error);
+#endif
+#if defined(TAVIK_HAVE_TERMINAL)
+    if (choice == HostChoice::Terminal) {
+        auto host = std::make_unique<pc::TerminalHost>();
+        if (host->Open(error)) return host;
+        return nullptr;
+    }
+#endif
+    (void)choice;
+    error = "this appgen was built without a terminal or window host";
+    return nullptr;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fputs(kUsage, stderr);
-        return kExitUsage;
-    }
-    if (argc == 2) {
-        if (std::strcmp(argv[1], "--help") == 0) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[1], "--version") == 0) {
-            std::printf("appgen (Tavik Application Generator) v.30, build %s\n", TAVIK_VERSION);
-            return 0;
-        }
-        std::fputs(kUsage, stderr);
-        return kExitUsage;
-    }
-    static pc::Machine machine;
-    static pc::TerminalHost host;
+    const Options options = ReadOptions(argc, argv);
     std::string error;
-    if (!host.Open(error)) {
+    if (options.choice == HostChoice::Screenshot) {
+        if (appgen::TakeScreenshot(options.screenshotPath, options.keysPath, error)) return kExitOk;
         std::fprintf(stderr, "appgen: %s\n", error.c_str());
         return kExitUsage;
     }
-    pc::MachineBinding binding(machine, host);
+    static pc::Machine machine;
+    std::unique_ptr<pc::Host> host = OpenHost(options.choice, error);
+    if (host == nullptr) {
+        std::fprintf(stderr, "appgen: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    pc::MachineBinding binding(machine, *host);
     appgen::runApplicationGenerator();
 }

@@ -207,5 +207,4 @@ void AbandonOpenFiles() {
     }
 }
 
-
 } // namespace pc

@@ -14,7 +14,6 @@
 
 namespace pc {
 
-
 // Reasons of our own besides errno values.
 inline constexpr int kFileErrorEmptyName = -1;
 inline constexpr int kFileErrorIsDirectory = -2;

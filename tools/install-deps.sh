@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (and, with --tests, what the tests need).
+# Installs the Debian packages the build needs (and, with --tests, what the tests need; with
+# --package, what tools/package-check.sh needs to make and check the .deb).
 # As root it installs them directly, otherwise through sudo; where neither works it prints
 # the one apt-get line to run and fails.
 set -euo pipefail
@@ -7,9 +8,15 @@ set -euo pipefail
 build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
                xvfb xauth xdotool x11-apps ansilove)
+package_packages=(dpkg-dev lintian desktop-file-utils mandoc groff-base man-db)
 
 wanted=("${build_packages[@]}")
-[ "${1:-}" = "--tests" ] && wanted+=("${test_packages[@]}")
+for option in "$@"; do
+  case "$option" in
+    --tests) wanted+=("${test_packages[@]}") ;;
+    --package) wanted+=("${package_packages[@]}") ;;
+  esac
+done
 
 missing=()
 for package in "${wanted[@]}"; do

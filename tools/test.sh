@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the dev build, the sanitizer build (AddressSanitizer
-# and UBSan) and the libFuzzer build, each through its CMake preset.
+# and UBSan) and the libFuzzer build, each through its CMake preset; then, for each host, a
+# build with that host's folder deleted and its switch off.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -11,3 +12,5 @@ for preset in dev asan fuzz; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+tools/host-deletion-check.sh
+tools/package-check.sh

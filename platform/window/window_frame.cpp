@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/kit/screen_encoder.h"
+#include "platform/kit/colour.h"
 
 namespace pc {
 
@@ -15,11 +15,6 @@ namespace {
 constexpr int kWeightOne = 256;
 constexpr std::uint32_t kBlack = 0;
 constexpr int kMaxSourceHeight = std::max(kFrameShape.height, kTextShape.height);
-
-std::uint32_t Level8(std::uint8_t level6) {
-    const std::uint32_t level = level6 & 0x3Fu;
-    return (level << 2) | (level >> 4);
-}
 
 void FillRect(std::uint8_t* pixels, int pitchBytes, const ViewRect& rect, std::uint32_t value) {
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
@@ -255,7 +250,7 @@ int RenderSource(WindowFrame& frame, const Source& source, bool everything, std:
     return 1;
 }
 
-std::uint32_t TextColourPixel(const PixelLayout& layout, const Rgb& rgb) {
+std::uint32_t LaidOut(const PixelLayout& layout, const Rgb& rgb) {
     return (std::uint32_t{rgb.red} << layout.redShift) |
            (std::uint32_t{rgb.green} << layout.greenShift) |
            (std::uint32_t{rgb.blue} << layout.blueShift);
@@ -370,14 +365,13 @@ void ResizeWindowFrame(WindowFrame& frame, int windowWidth, int windowHeight, Pi
             DacPixel(layout, &frame.shownDac[static_cast<std::size_t>(entry) * 3]);
     for (int colour = 0; colour < kTextColourCount; ++colour)
         frame.textPalette[static_cast<std::size_t>(colour)] =
-            TextColourPixel(layout, kTextPalette[static_cast<std::size_t>(colour)]);
+            LaidOut(layout, kTextPalette[static_cast<std::size_t>(colour)]);
     frame.source = ViewSource::None;
     frame.wholeWindow = true;
 }
 
 std::uint32_t DacPixel(const PixelLayout& layout, const std::uint8_t* rgb) {
-    return (Level8(rgb[0]) << layout.redShift) | (Level8(rgb[1]) << layout.greenShift) |
-           (Level8(rgb[2]) << layout.blueShift);
+    return LaidOut(layout, DacRgb(rgb));
 }
 
 int RenderWindowFrame(WindowFrame& frame, const Vga& vga, std::uint8_t* pixels, int pitchBytes,

@@ -9,8 +9,9 @@
 // Pacing: WaitForRetrace presents, sleeps to the next absolute retrace deadline, then takes
 // the events that arrived. WaitForKeystroke blocks in SDL_WaitEventTimeout until an event or
 // the next edge of the cursor blink (16 retraces of the host's own clock, about 228 ms).
-// Keys become BIOS keystrokes (window_keys); Alt+Enter and F11 toggle full screen and never
-// reach the program. Closing the window types Escape or hangs up, as the options say.
+// Keys become BIOS keystrokes (window_keys), text input outside ASCII typed CP437 characters
+// (DecodeTypedText); Alt+Enter and F11 toggle full screen and never reach the program.
+// Closing the window types Escape or hangs up, as the options say.
 #include "window_host.h"
 
 #include <SDL.h>
@@ -23,7 +24,9 @@
 #include <string_view>
 
 #include "platform/dos_files.h"
+#include "platform/keys.h"
 #include "platform/kit/exit_credit.h"
+#include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/text_renderer.h"
 #include "window_frame.h"
@@ -36,8 +39,8 @@ namespace {
 
 constexpr int kAspectWidth = 320; // the view's shape on a 4:3 display
 constexpr int kAspectHeight = 240;
-constexpr int kLargestStartScale = 3;       // 960x720
-constexpr Keystroke kCloseKeystroke{27, 1}; // the Escape key
+constexpr int kLargestStartScale = 3; // 960x720
+constexpr Keystroke kCloseKeystroke{key::kEscape, scan::kEscape};
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
 
@@ -179,9 +182,15 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame_->wholeWindow = true;
         break;
     case SDL_KEYDOWN: {
-        const WindowKey key = MapWindowKey(event.key.keysym.scancode, event.key.keysym.mod);
+        const WindowKey key = MapWindowKey(event.key.keysym);
         if (key.action == KeyAction::ToggleFullScreen && event.key.repeat == 0) ToggleFullScreen();
         if (key.action == KeyAction::Keystroke) PushKeystroke(machine, key.keystroke);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        DecodedKeys typed;
+        DecodeTypedText(event.text.text, typed);
+        for (std::size_t i = 0; i < typed.count; ++i) PushKeystroke(machine, typed.keys[i]);
         break;
     }
     default:
@@ -189,15 +198,26 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     }
 }
 
-// Events are taken in order; a key press stays in SDL's queue while the keyboard buffer is
-// full, so that fast typing (a paste, a test's key script) loses nothing. A close request
-// hangs up, or types Escape; with the buffer full that waits for room, so closing the window
-// always ends the program.
+// Whether the keyboard buffer has room for every keystroke the event can give: one for a
+// key press, one per character of typed text.
+bool RoomFor(const Machine& machine, const SDL_Event& event) {
+    const auto room = static_cast<std::size_t>(kKeyboardBufferSize - machine.keyboard.count);
+    if (event.type == SDL_KEYDOWN) return room >= 1;
+    if (event.type != SDL_TEXTINPUT) return true;
+    DecodedKeys typed;
+    DecodeTypedText(event.text.text, typed);
+    return room >= typed.count;
+}
+
+// Events are taken in order; a key press or typed text stays in SDL's queue while the
+// keyboard buffer has no room for it, so that fast typing (a paste, a test's key script)
+// loses nothing. A close request hangs up, or types Escape; with the buffer full that waits
+// for room, so closing the window always ends the program.
 void WindowHost::TakeEvents(Machine& machine) {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (event.type == SDL_KEYDOWN && machine.keyboard.count == kKeyboardBufferSize) break;
+        if (!RoomFor(machine, event)) break;
         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         HandleEvent(machine, event);
     }
@@ -318,7 +338,7 @@ std::unique_ptr<Host> OpenWindowHost(std::string& error, const WindowOptions& op
         return nullptr;
     }
     SetIcon(window);
-    SDL_StopTextInput();
+    SDL_StartTextInput(); // characters outside ASCII (layouts, compose, dead keys) come as text
     auto host = std::make_unique<WindowHost>(window, options);
     return host;
 }

@@ -1,5 +1,6 @@
 // Running a program under test: spawn with extra environment, read its output, wait for its
-// end with a time limit. POSIX only; used by the window and pixel terminal screen tests.
+// end with a time limit. POSIX only; used by the window screen tests and the virtual X
+// screen, which run programs without a terminal.
 #pragma once
 
 #include <fcntl.h>

@@ -8,9 +8,11 @@
 #include <string_view>
 
 #include "demo_frame.h"
-#include "platform/pixel_terminal/pixel_terminal_host.h"
 #include "platform/text_console.h"
 #include "platform/vga_bios.h"
+#ifdef TAVIK_HAVE_PIXEL_TERMINAL
+#include "platform/pixel_terminal/pixel_terminal_host.h"
+#endif
 #ifdef TAVIK_HAVE_WINDOW
 #include "platform/window/window_host.h"
 #endif
@@ -33,7 +35,9 @@ std::unique_ptr<pc::Host> OpenHost(std::string_view choice, std::string& error) 
 #ifdef TAVIK_HAVE_WINDOW
     if (choice == "--window") return pc::OpenWindowHost(error, {.title = "Tavik: demo"});
 #endif
+#ifdef TAVIK_HAVE_PIXEL_TERMINAL
     if (choice == "--pixels") return pc::OpenPixelTerminalHost(error);
+#endif
     error = "usage: window_host_demo --window | --pixels [--retraces N]";
     return nullptr;
 }

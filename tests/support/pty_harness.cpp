@@ -2,6 +2,9 @@
 // reader that feeds every output byte to libvterm.
 #include "pty_harness.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -24,21 +27,34 @@ namespace {
 // Messages from the leader on the status pipe: the program's pid, then one byte per stop.
 constexpr char kStoppedMessage = 'S';
 
+// The name part of an environment entry: up to its '=', or all of it when it has none.
+std::string_view EntryName(std::string_view entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+// The inherited environment less what the terminal under test decides (TERM, COLORTERM, and
+// TMUX, which would make a program think it runs inside a multiplexer) and less what extra
+// names; then TERM, unless extra gives one, and extra's NAME=value entries.
 std::vector<std::string> BuildEnvironment(const std::vector<std::string>& extra) {
-    std::vector<std::string> result;
-    auto overridden = [&](const std::string& entry) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        if (name == "TERM=" || name == "COLORTERM=" || name == "TMUX=") return true;
+    constexpr std::string_view kDecidedHere[] = {"TERM", "COLORTERM", "TMUX"};
+    const auto named = [&](std::string_view name) {
         for (const std::string& e : extra) {
-            if (e.compare(0, name.size(), name) == 0) return true;
+            if (EntryName(e) == name) return true;
         }
         return false;
     };
+    std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!overridden(*entry)) result.emplace_back(*entry);
+        const std::string_view name = EntryName(*entry);
+        if (std::find(std::begin(kDecidedHere), std::end(kDecidedHere), name) ==
+                std::end(kDecidedHere) &&
+            !named(name))
+            result.emplace_back(*entry);
     }
-    result.emplace_back("TERM=xterm-256color");
-    for (const std::string& e : extra) result.push_back(e);
+    if (!named("TERM")) result.emplace_back("TERM=xterm-256color");
+    for (const std::string& e : extra) {
+        if (e.find('=') != std::string::npos) result.push_back(e);
+    }
     return result;
 }
 
@@ -116,6 +132,7 @@ PtySession::Start PtySession::Run(const std::string& program,
                                   const std::vector<std::string>& arguments,
                                   const std::vector<std::string>& environment,
                                   const std::string& workingDirectory) {
+    program_ = program;
     if (access(program.c_str(), X_OK) != 0) return Start::NoProgram;
     winsize size{};
     size.ws_col = static_cast<unsigned short>(view.columns);
@@ -157,15 +174,25 @@ void PtySession::Send(std::string_view bytes) {
     }
 }
 
-void PtySession::ReadAvailable(int timeoutMilliseconds) {
+bool PtySession::ReadAvailable(int timeoutMilliseconds) {
     pollfd descriptor{master_, POLLIN, 0};
-    if (poll(&descriptor, 1, timeoutMilliseconds) <= 0) return;
+    if (poll(&descriptor, 1, timeoutMilliseconds) <= 0) return false;
     char buffer[4096];
     for (;;) {
         const ssize_t got = read(master_, buffer, sizeof buffer);
-        if (got <= 0) return;
+        if (got <= 0) return got == 0 || errno == EIO;
         output_.append(buffer, static_cast<std::size_t>(got));
         view.Feed({buffer, static_cast<std::size_t>(got)});
+    }
+}
+
+// Once no process holds the slave side, the master reads every byte still queued and then
+// fails with EIO: the end of the program's output, with no quiet time to guess.
+void PtySession::ReadToHangup(int timeoutMilliseconds) {
+    if (slave_ >= 0) close(slave_);
+    slave_ = -1;
+    const std::int64_t end = NowMilliseconds() + timeoutMilliseconds;
+    while (!ReadAvailable(10) && NowMilliseconds() < end) {
     }
 }
 
@@ -219,7 +246,11 @@ bool PtySession::CheckLeader(int options) {
 
 bool PtySession::WaitForExit(int timeoutMilliseconds) {
     const bool ended = PumpUntil([&] { return CheckLeader(WNOHANG); }, timeoutMilliseconds);
-    Settle(50);
+    if (ended) {
+        ReadToHangup(timeoutMilliseconds);
+    } else {
+        Settle(50);
+    }
     return ended;
 }
 
@@ -235,9 +266,10 @@ bool PtySession::WaitForStop(int timeoutMilliseconds) {
     return stopped;
 }
 
+// On the master, tcgetattr reads the slave's modes; it still can once the slave is closed.
 termios PtySession::Modes() const {
     termios modes{};
-    tcgetattr(slave_, &modes);
+    tcgetattr(master_, &modes);
     return modes;
 }
 
@@ -271,6 +303,16 @@ bool SameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
            cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+void ExpectHandedBack(const PtySession& session) {
+    EXPECT_TRUE(SameModes(session.Modes(), session.StartModes()));
+    EXPECT_FALSE(session.view.altScreen) << "still on the alternate screen";
+    EXPECT_TRUE(session.view.cursorVisible) << "cursor left hidden";
+    EXPECT_EQ(session.view.cursorShape, 1) << "cursor style not the default"; // DECSCUSR 0
+    EXPECT_TRUE(session.view.cursorBlink) << "cursor style not the default";
+    EXPECT_TRUE(session.view.autowrap) << "autowrap left off";
+    EXPECT_FALSE(session.view.synchronizedUpdate) << "synchronized update left open";
 }
 
 } // namespace pc::test

@@ -7,10 +7,11 @@
 // signal). Keys are written to the pty master as a terminal sends them (Send).
 //
 //   PtySession session(80, 25);
-//   ASSERT_EQ(session.Run(path, {}, {"COLORTERM=truecolor"}), PtySession::Start::Running);
+//   START_OR_SKIP(session, path, {}, {"COLORTERM=truecolor"});
 //   ASSERT_TRUE(session.WaitForText(0, "Title", 5000));
 //   session.Send("abc\r");
 //   ... session.view.Cell(column, row), session.Modes(), session.WaitForExit(5000) ...
+//   ExpectHandedBack(session);
 #pragma once
 
 #include <functional>
@@ -33,8 +34,8 @@ class PtySession {
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
 
-    // environment: extra NAME=value entries over the inherited ones (TERM is xterm-256color
-    // and COLORTERM unset unless given here).
+    // environment: extra NAME=value entries over the inherited ones, and NAME alone to
+    // remove one (TERM is xterm-256color and COLORTERM unset unless given here).
     Start Run(const std::string& program, const std::vector<std::string>& arguments,
               const std::vector<std::string>& environment = {},
               const std::string& workingDirectory = {});
@@ -48,7 +49,8 @@ class PtySession {
     void Resize(int columns, int rows);
     void Signal(int signal);
 
-    // Waits for the program's end; true when it ended. Then exited/exitCode/termSignal hold.
+    // Waits for the program's end and reads all it wrote; true when it ended. Then
+    // exited/exitCode/termSignal hold, and Modes() still reads the pty's modes.
     bool WaitForExit(int timeoutMilliseconds);
     // Waits until the program is stopped (SIGTSTP).
     bool WaitForStop(int timeoutMilliseconds);
@@ -58,6 +60,7 @@ class PtySession {
     termios StartModes() const { return startModes_; }
     const std::string& Output() const { return output_; }
     pid_t ProgramPid() const { return programPid_; }
+    const std::string& Program() const { return program_; } // as given to Run
 
     VtermView view;
     bool exited = false;
@@ -65,7 +68,8 @@ class PtySession {
     int termSignal = 0;
 
   private:
-    void ReadAvailable(int timeoutMilliseconds);
+    bool ReadAvailable(int timeoutMilliseconds); // true when the slave side has hung up
+    void ReadToHangup(int timeoutMilliseconds);
     bool CheckLeader(int options);
 
     int master_ = -1;
@@ -75,8 +79,27 @@ class PtySession {
     int statusPipe_ = -1; // the leader reports the program's pid and its stops here
     bool stopped_ = false;
     termios startModes_{};
+    std::string program_;
     std::string output_;
 };
+
+// In a test body: takes the result of a start (PtySession::Run or a helper that calls it),
+// skips the test when this machine has no pseudo-terminal, fails it when the program cannot
+// be started.
+#define STARTED_OR_SKIP(start)                                                                     \
+    do {                                                                                           \
+        const auto started = (start);                                                              \
+        if (started == ::pc::test::PtySession::Start::NoPty)                                       \
+            GTEST_SKIP() << "no pseudo-terminal here";                                             \
+        ASSERT_EQ(started, ::pc::test::PtySession::Start::Running) << "cannot run the program";    \
+    } while (0)
+
+// Runs the program in the session, as STARTED_OR_SKIP.
+#define START_OR_SKIP(session, ...) STARTED_OR_SKIP((session).Run(__VA_ARGS__))
+
+// Expects the terminal as the program found it: the pty's modes, the main screen, the cursor
+// shown in the terminal's default style, autowrap on, no synchronized update left open.
+void ExpectHandedBack(const PtySession& session);
 
 // The bytes a terminal sends for these keystrokes: characters as themselves, extended keys
 // (character 0) as their CSI sequences.

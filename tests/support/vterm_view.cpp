@@ -1,16 +1,30 @@
 // libvterm wrapper: the screen layer keeps the cells; the termprop callback records the
-// alternate screen, cursor visibility, blink and shape as the bytes set them.
+// alternate screen, cursor visibility, blink and shape as the bytes set them; a small scan
+// of the same bytes follows the DEC private modes libvterm does not report.
 #include "vterm_view.h"
 
 #include <cstdio>
 #include <vterm.h>
 
 #include "platform/kit/cp437.h"
+#include "platform/kit/escapes.h"
 #include "platform/kit/screen_encoder.h"
 
 namespace pc::test {
 
 namespace {
+
+// CAN and SUB abandon an escape sequence; ESC c (RIS) resets the terminal to power-on modes.
+constexpr char kCancel = escapes::kCancelSequence[0];
+constexpr char kSubstitute = '\x1a';
+constexpr char kFullResetFinal = 'c';
+constexpr char kPrivateMarker = '?';
+constexpr char kParameterSeparator = ';';
+constexpr char kSetModeFinal = 'h';
+constexpr char kResetModeFinal = 'l';
+constexpr int kAutowrapMode = 7;
+constexpr int kSynchronizedUpdateMode = 2026;
+constexpr int kLargestModeNumber = 99'999; // parameters past it stop growing
 
 int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* view = static_cast<VtermView*>(user);
@@ -39,18 +53,23 @@ const VTermScreenCallbacks kCallbacks = [] {
     return callbacks;
 }();
 
-ViewColour ToViewColour(const VTermColor& colour, bool foreground) {
+std::uint32_t PackedRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+}
+
+// libvterm marks its default colours with a flag on an RGB value; they count as default
+// only, not as 24-bit colour a program set.
+ViewColour ToViewColour(const VTermScreen* screen, VTermColor colour, bool foreground) {
     ViewColour view;
     view.isDefault =
         foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour);
     if (VTERM_COLOR_IS_INDEXED(&colour)) {
         view.index = colour.indexed.idx;
     } else if (VTERM_COLOR_IS_RGB(&colour)) {
-        view.isRgb = true;
-        view.red = colour.rgb.red;
-        view.green = colour.rgb.green;
-        view.blue = colour.rgb.blue;
+        view.isRgb = !view.isDefault;
     }
+    vterm_screen_convert_color_to_rgb(screen, &colour);
+    view.rgb = PackedRgb(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
     return view;
 }
 
@@ -74,11 +93,18 @@ bool BlankGlyph(char32_t glyph) {
 bool ColourMatches(const ViewColour& colour, int dosColour, bool trueColour, bool foreground) {
     if (trueColour) {
         const Rgb& rgb = kTextPalette[static_cast<std::size_t>(dosColour)];
-        return colour.isRgb && colour.red == rgb.red && colour.green == rgb.green &&
-               colour.blue == rgb.blue;
+        return colour.isRgb && colour.rgb == PackedRgb(rgb.red, rgb.green, rgb.blue);
     }
     const int expected = AnsiColourIndex(dosColour) + (foreground && dosColour >= 8 ? 8 : 0);
     return !colour.isRgb && colour.index == expected && !colour.isDefault;
+}
+
+bool FinalByte(char byte) {
+    return byte >= '\x40' && byte <= '\x7e';
+}
+
+bool Digit(char byte) {
+    return byte >= '0' && byte <= '9';
 }
 
 } // namespace
@@ -99,6 +125,64 @@ VtermView::~VtermView() {
 void VtermView::Feed(std::string_view bytes) {
     vterm_input_write(vterm_, bytes.data(), bytes.size());
     vterm_screen_flush_damage(screen_);
+    TrackModes(bytes);
+}
+
+void VtermView::SetPrivateMode(int mode, bool set) {
+    if (mode == kAutowrapMode) autowrap = set;
+    if (mode == kSynchronizedUpdateMode) synchronizedUpdate = set;
+}
+
+// CSI ? Pm h sets and CSI ? Pm l resets each listed mode. As in a VT parser, ESC starts a new
+// sequence anywhere, and other C0 bytes inside a sequence act without ending it.
+void VtermView::TrackModes(std::string_view bytes) {
+    for (const char byte : bytes) {
+        if (byte == kCancel || byte == kSubstitute) {
+            sequence_ = Sequence::None;
+            continue;
+        }
+        if (byte == escapes::kEscape) {
+            sequence_ = Sequence::Escape;
+            continue;
+        }
+        if (static_cast<unsigned char>(byte) < ' ') continue;
+        switch (sequence_) {
+        case Sequence::None:
+            break;
+        case Sequence::Escape:
+            if (byte == kFullResetFinal) {
+                autowrap = true;
+                synchronizedUpdate = false;
+            }
+            sequence_ = byte == escapes::kCsiSecondByte ? Sequence::Csi : Sequence::None;
+            break;
+        case Sequence::Csi:
+            sequence_ = byte == kPrivateMarker ? Sequence::PrivateCsi : Sequence::OtherCsi;
+            parameterCount_ = 1;
+            parameters_[0] = 0;
+            if (sequence_ == Sequence::OtherCsi && FinalByte(byte)) sequence_ = Sequence::None;
+            break;
+        case Sequence::OtherCsi:
+            if (FinalByte(byte)) sequence_ = Sequence::None;
+            break;
+        case Sequence::PrivateCsi:
+            if (Digit(byte)) {
+                int& parameter = parameters_[parameterCount_ - 1];
+                if (parameter <= kLargestModeNumber) parameter = parameter * 10 + (byte - '0');
+            } else if (byte == kParameterSeparator) {
+                if (parameterCount_ < kMaxModeParameters) parameters_[parameterCount_++] = 0;
+            } else if (FinalByte(byte)) {
+                if (byte == kSetModeFinal || byte == kResetModeFinal) {
+                    for (int i = 0; i < parameterCount_; ++i)
+                        SetPrivateMode(parameters_[i], byte == kSetModeFinal);
+                }
+                sequence_ = Sequence::None;
+            } else {
+                sequence_ = Sequence::OtherCsi; // intermediates: not a mode switch
+            }
+            break;
+        }
+    }
 }
 
 void VtermView::Resize(int columnCount, int rowCount) {
@@ -112,8 +196,8 @@ ViewCell VtermView::Cell(int column, int row) const {
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
     ViewCell view;
     view.glyph = cell.chars[0];
-    view.foreground = ToViewColour(cell.fg, true);
-    view.background = ToViewColour(cell.bg, false);
+    view.foreground = ToViewColour(screen_, cell.fg, true);
+    view.background = ToViewColour(screen_, cell.bg, false);
     return view;
 }
 

@@ -1,6 +1,7 @@
-// A terminal emulator (libvterm) fed with bytes, read back as cells, colours and modes.
-// Used in-process to check what the screen encoder's bytes make a real terminal show, and by
-// the pseudo-terminal harness to read what a running program showed.
+// A terminal emulator (libvterm) fed with bytes, read back as cells, colours, cursor and
+// modes. Used in-process to check what an encoder's bytes make a real terminal show (text
+// cells and half-block pixels alike), and by the pseudo-terminal session to read what a
+// running program showed.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,9 @@ namespace pc::test {
 
 struct ViewColour {
     bool isDefault = true; // the terminal's own default colour
-    bool isRgb = false;
-    int index = -1; // 0-15 for an indexed colour
-    std::uint8_t red = 0, green = 0, blue = 0;
+    bool isRgb = false;    // set as 24-bit colour
+    int index = -1;        // 0-255 for an indexed colour
+    std::uint32_t rgb = 0; // 0xRRGGBB as shown: indexed and default ones through the palette
 };
 
 struct ViewCell {
@@ -42,16 +43,30 @@ class VtermView {
     int CursorColumn() const;                 // 0-based
     int CursorRow() const;
 
+    // Modes as the bytes left them. libvterm reports the first four; it keeps autowrap to
+    // itself and ignores synchronized update, so those two are read from the byte stream.
     bool altScreen = false;
     bool cursorVisible = true;
     bool cursorBlink = true;
-    int cursorShape = 1; // 1 block, 2 underline, 3 bar
+    int cursorShape = 1;             // 1 block, 2 underline, 3 bar
+    bool autowrap = true;            // DEC private mode 7
+    bool synchronizedUpdate = false; // DEC private mode 2026
     int columns;
     int rows;
 
   private:
+    void TrackModes(std::string_view bytes);
+    void SetPrivateMode(int mode, bool set);
+
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
+
+    // Where TrackModes stands in an escape sequence cut between two Feed calls.
+    enum class Sequence { None, Escape, Csi, PrivateCsi, OtherCsi };
+    static constexpr int kMaxModeParameters = 16;
+    Sequence sequence_ = Sequence::None;
+    int parameters_[kMaxModeParameters] = {};
+    int parameterCount_ = 0;
 };
 
 // Compares the view's top-left 80x25 with the machine's screen: glyphs through the CP437

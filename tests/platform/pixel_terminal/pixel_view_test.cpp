@@ -1,16 +1,20 @@
 // The pixel terminal's picture as a terminal emulator shows it: layout for each terminal
-// size, brightest-pixel scaling, and the diffing encoder read back by libvterm.
+// size, brightest-pixel scaling, the diffing encoder read back by libvterm, and the
+// 256-colour picture with its colour table following the DAC.
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "tests/support/demo_frame.h"
 #include "platform/pixel_terminal/pixel_view.h"
-#include "tests/support/vterm_screen.h"
+#include "tests/support/demo_frame.h"
+#include "tests/support/vterm_view.h"
 
 namespace {
 
-constexpr std::uint32_t kUpperHalfBlock = 0x2580;
+using pc::test::ViewCell;
+using pc::test::VtermView;
+
+constexpr char32_t kUpperHalfBlock = U'\u2580';
 
 std::uint32_t PixelColour(const pc::Vga& vga, int x, int y) {
     return pc::DacColour(vga,
@@ -34,7 +38,8 @@ TEST(PixelView, LayoutForEachTerminalSize) {
         {320, 100, true, 320, 100, 0, 0}, {400, 120, true, 320, 100, 40, 10},
         {160, 50, true, 160, 50, 0, 0},   {80, 25, true, 80, 25, 0, 0},
         {200, 30, true, 96, 30, 52, 0},   {100, 60, true, 100, 31, 0, 14},
-        {79, 25, false, 0, 0, 0, 0},      {80, 24, false, 0, 0, 0, 0},
+        {80, 24, true, 76, 24, 2, 0},     {79, 25, false, 0, 0, 0, 0},
+        {80, 23, false, 0, 0, 0, 0},
     };
     auto view = std::make_unique<pc::PixelView>();
     for (const auto& c : cases) {
@@ -53,19 +58,19 @@ TEST(PixelView, FullSizeShowsEveryPixelAsHalfBlocks) {
     auto view = std::make_unique<pc::PixelView>();
     auto out = std::make_unique<pc::PixelFrameBuffer>();
     pc::ResizePixelView(*view, 320, 100);
-    testing_terminal::Screen screen(320, 100);
+    VtermView screen(320, 100);
     screen.Feed(Encode(*view, vga, *out));
     for (int row = 0; row < 100; ++row) {
         for (int column = 0; column < 320; ++column) {
-            const testing_terminal::Cell cell = screen.At(column, row);
+            const ViewCell cell = screen.Cell(column, row);
             const std::uint32_t top = PixelColour(vga, column, 2 * row);
             const std::uint32_t bottom = PixelColour(vga, column, 2 * row + 1);
-            ASSERT_EQ(cell.background, bottom) << column << "," << row;
+            ASSERT_EQ(cell.background.rgb, bottom) << column << "," << row;
             if (top != bottom) {
-                ASSERT_EQ(cell.character, kUpperHalfBlock) << column << "," << row;
-                ASSERT_EQ(cell.foreground, top) << column << "," << row;
+                ASSERT_EQ(cell.glyph, kUpperHalfBlock) << column << "," << row;
+                ASSERT_EQ(cell.foreground.rgb, top) << column << "," << row;
             } else {
-                ASSERT_EQ(cell.character, static_cast<std::uint32_t>(' ')) << column << "," << row;
+                ASSERT_EQ(cell.glyph, U' ') << column << "," << row;
             }
         }
     }
@@ -76,7 +81,7 @@ TEST(PixelView, OnlyChangedCellsAreSentAndTheScreenStaysRight) {
     auto view = std::make_unique<pc::PixelView>();
     auto out = std::make_unique<pc::PixelFrameBuffer>();
     pc::ResizePixelView(*view, 320, 100);
-    testing_terminal::Screen screen(320, 100);
+    VtermView screen(320, 100);
     const std::size_t fullBytes = Encode(*view, vga, *out).size();
     screen.Feed(out->View());
     EXPECT_TRUE(Encode(*view, vga, *out).empty());
@@ -91,11 +96,11 @@ TEST(PixelView, OnlyChangedCellsAreSentAndTheScreenStaysRight) {
     screen.Feed(Encode(*view, vga, *out));
     for (int row = 0; row < 100; ++row) {
         for (int column = 0; column < 320; ++column) {
-            const testing_terminal::Cell cell = screen.At(column, row);
-            ASSERT_EQ(cell.background, PixelColour(vga, column, 2 * row + 1))
+            const ViewCell cell = screen.Cell(column, row);
+            ASSERT_EQ(cell.background.rgb, PixelColour(vga, column, 2 * row + 1))
                 << column << "," << row;
-            if (cell.character == kUpperHalfBlock)
-                ASSERT_EQ(cell.foreground, PixelColour(vga, column, 2 * row))
+            if (cell.glyph == kUpperHalfBlock)
+                ASSERT_EQ(cell.foreground.rgb, PixelColour(vga, column, 2 * row))
                     << column << "," << row;
             else
                 ASSERT_EQ(PixelColour(vga, column, 2 * row), PixelColour(vga, column, 2 * row + 1));
@@ -136,14 +141,62 @@ TEST(PixelView, ResizeRepaintsFromAClearScreen) {
     pc::ResizePixelView(*view, 320, 100);
     Encode(*view, vga, *out);
     pc::ResizePixelView(*view, 100, 40);
-    testing_terminal::Screen screen(100, 40);
+    VtermView screen(100, 40);
     screen.Feed("garbage everywhere");
     screen.Feed(Encode(*view, vga, *out));
     EXPECT_EQ(screen.RowText(0), "");
     // The view is 100x31 cells starting at row 4; the logo band covers its middle.
     EXPECT_EQ(view->originRow, 4);
-    const testing_terminal::Cell logo = screen.At(50, 4 + 16);
-    EXPECT_NE(logo.background, 0u);
+    const ViewCell logo = screen.Cell(50, 4 + 16);
+    EXPECT_NE(logo.background.rgb, 0u);
+}
+
+// The xterm palette entry nearest to a DAC entry's colour.
+int Xterm256(const pc::Vga& vga, int entry) {
+    return pc::NearestXterm256(pc::DacRgb(&vga.dac[static_cast<std::size_t>(entry) * 3]));
+}
+
+// In 256 colours every pixel shows as the palette entry nearest its DAC colour; after a DAC
+// change the cells of that colour come again in the new entry, and only they.
+TEST(PixelView, TwoFiftySixColoursFollowTheDac) {
+    pc::Vga vga = demo::FirstFrame();
+    auto view = std::make_unique<pc::PixelView>();
+    auto out = std::make_unique<pc::PixelFrameBuffer>();
+    view->tier = pc::ColourTier::Xterm256;
+    pc::ResizePixelView(*view, 320, 100);
+    pc::test::VtermView screen(320, 100);
+    const auto expectShown = [&] {
+        for (int row = 0; row < 100; ++row) {
+            for (int column = 0; column < 320; ++column) {
+                const pc::test::ViewCell cell = screen.Cell(column, row);
+                const auto pixel = [&](int y) {
+                    return vga.frameBuffer[static_cast<std::size_t>(y * 320 + column)];
+                };
+                ASSERT_EQ(cell.background.index, Xterm256(vga, pixel(2 * row + 1)))
+                    << column << "," << row;
+                if (cell.glyph == kUpperHalfBlock)
+                    ASSERT_EQ(cell.foreground.index, Xterm256(vga, pixel(2 * row)))
+                        << column << "," << row;
+                else
+                    ASSERT_EQ(Xterm256(vga, pixel(2 * row)), Xterm256(vga, pixel(2 * row + 1)));
+            }
+        }
+    };
+    const std::size_t fullBytes = Encode(*view, vga, *out).size();
+    screen.Feed(out->View());
+    expectShown();
+
+    const std::uint8_t logoColour = demo::LogoPixel(0, demo::kLogoTop);
+    std::uint8_t* rgb = &vga.dac[std::size_t{logoColour} * 3];
+    const int before = Xterm256(vga, logoColour);
+    rgb[0] = 63; // pure red: entry 196
+    rgb[1] = rgb[2] = 0;
+    ASSERT_NE(Xterm256(vga, logoColour), before);
+    const std::size_t changeBytes = Encode(*view, vga, *out).size();
+    EXPECT_GT(changeBytes, 0u);
+    EXPECT_LT(changeBytes, fullBytes / 10);
+    screen.Feed(out->View());
+    expectShown();
 }
 
 } // namespace

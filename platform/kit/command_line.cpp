@@ -1,0 +1,134 @@
+// The option reader: a table walk per argument, no allocation beyond the error text.
+#include "command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace pc::cli {
+
+namespace {
+
+inline constexpr char kHexDigits[] = "0123456789abcdef";
+inline constexpr unsigned char kFirstPrintable = 0x20;
+inline constexpr unsigned char kDelete = 0x7F;
+
+const Option* FindLong(std::span<const Option> options, std::string_view name) {
+    for (const Option& option : options)
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
+const Option* FindShort(std::span<const Option> options, char name) {
+    for (const Option& option : options)
+        if (option.shortName != 0 && option.shortName == name) return &option;
+    return nullptr;
+}
+
+// Length of the well-formed UTF-8 sequence at text[0], or 0.
+std::size_t Utf8Length(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0 || text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+    // U+0080-U+009F are the C1 controls: shown escaped like the C0 ones.
+    if (lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0) return 0;
+    return length;
+}
+
+} // namespace
+
+Reader::Reader(int argc, char** argv, std::span<const Option> options)
+    : argc_(argc), argv_(argv), options_(options) {}
+
+bool Reader::Next() {
+    value = {};
+    if (next_ >= argc_ || !error.empty()) return false;
+    const std::string_view argument = argv_[next_++];
+    if (!optionsEnded_ && argument == "--") {
+        optionsEnded_ = true;
+        return Next();
+    }
+    const bool isLong = !optionsEnded_ && argument.size() > 2 && argument.starts_with("--");
+    const bool isShort = !optionsEnded_ && !isLong && argument.size() == 2 && argument[0] == '-' &&
+                         argument[1] != '-';
+    if (!isLong && !isShort) {
+        error = "unexpected argument '" + Printable(argument) + "'";
+        return false;
+    }
+    std::string_view name = isLong ? argument.substr(2) : argument.substr(1);
+    std::string_view inlineValue;
+    bool hasInlineValue = false;
+    if (isLong) {
+        const std::size_t equals = name.find('=');
+        if (equals != std::string_view::npos) {
+            inlineValue = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            hasInlineValue = true;
+        }
+    }
+    const Option* option = isLong ? FindLong(options_, name) : FindShort(options_, name[0]);
+    if (option == nullptr) {
+        error = "unknown option '" + Printable(argument) + "'";
+        return false;
+    }
+    id = option->id;
+    const std::string shown =
+        isLong ? "--" + std::string(option->name) : std::string("-") + option->shortName;
+    if (!option->takesValue) {
+        if (hasInlineValue) {
+            error = "option '" + shown + "' takes no value";
+            return false;
+        }
+        return true;
+    }
+    if (hasInlineValue) {
+        value = inlineValue;
+        return true;
+    }
+    if (next_ >= argc_) {
+        error = "option '" + shown + "' needs a value";
+        return false;
+    }
+    value = argv_[next_++];
+    return true;
+}
+
+std::string Printable(std::string_view argument) {
+    std::string shown;
+    while (!argument.empty()) {
+        const auto byte = static_cast<unsigned char>(argument[0]);
+        std::size_t length = 1;
+        if (byte >= kFirstPrintable && byte < kDelete) {
+            shown += argument[0];
+        } else if (byte > kDelete && (length = Utf8Length(argument)) > 0) {
+            shown.append(argument.substr(0, length));
+        } else {
+            length = 1;
+            shown += "\\x";
+            shown += kHexDigits[byte >> 4];
+            shown += kHexDigits[byte & 0x0F];
+        }
+        argument.remove_prefix(length);
+    }
+    return shown;
+}
+
+void ExitWithText(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+}
+
+void ReportUsageError(std::string_view program, std::string_view message) {
+    std::fprintf(stderr, "%.*s: %.*s\nTry '%.*s --help' for more information.\n",
+                 static_cast<int>(program.size()), program.data(), static_cast<int>(message.size()),
+                 message.data(), static_cast<int>(program.size()), program.data());
+}
+
+} // namespace pc::cli

@@ -1,0 +1,71 @@
+// The option reader as a table: arguments in, the options read and the error out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/kit/command_line.h"
+
+namespace {
+
+enum { kHelp, kWindow, kPasses };
+
+constexpr pc::cli::Option kOptions[] = {
+    {kHelp, "help", 'h', false},
+    {kWindow, "window", 0, false},
+    {kPasses, "passes", 'p', true},
+};
+
+struct Case {
+    std::vector<std::string> arguments;
+    std::string read; // "id=value" per option read, space-separated
+    std::string error;
+};
+
+std::string ReadAll(const std::vector<std::string>& arguments, std::string& error) {
+    std::vector<std::string> storage = arguments;
+    storage.insert(storage.begin(), "program");
+    std::vector<char*> argv;
+    for (std::string& argument : storage) argv.push_back(argument.data());
+    pc::cli::Reader reader(static_cast<int>(argv.size()), argv.data(), kOptions);
+    std::string read;
+    while (reader.Next()) {
+        if (!read.empty()) read += ' ';
+        read += std::to_string(reader.id) + "=" + std::string(reader.value);
+    }
+    error = reader.error;
+    return read;
+}
+
+TEST(CommandLine, ReadsOptionsAsUsersExpect) {
+    const std::vector<Case> kCases = {
+        {{}, "", ""},
+        {{"-h"}, "0=", ""},
+        {{"--help", "--window"}, "0= 1=", ""},
+        {{"--passes=5"}, "2=5", ""},
+        {{"--passes", "5"}, "2=5", ""},
+        {{"-p", "7"}, "2=7", ""},
+        {{"--passes="}, "2=", ""},
+        {{"--passes"}, "", "option '--passes' needs a value"},
+        {{"--window=yes"}, "", "option '--window' takes no value"},
+        {{"--bogus"}, "", "unknown option '--bogus'"},
+        {{"-x"}, "", "unknown option '-x'"},
+        {{"stray"}, "", "unexpected argument 'stray'"},
+        {{"--window", "--", "--help"}, "1=", "unexpected argument '--help'"},
+        {{"--\x1b[31m"}, "", "unknown option '--\\x1b[31m'"},
+        {{"\xc2\x9b"
+          "2J"},
+         "",
+         "unexpected argument '\\xc2\\x9b2J'"},
+        {{"caf\xc3\xa9"}, "", "unexpected argument 'caf\xc3\xa9'"},
+        {{"\xff"}, "", "unexpected argument '\\xff'"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
+        std::string error;
+        EXPECT_EQ(ReadAll(c.arguments, error), c.read);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+} // namespace

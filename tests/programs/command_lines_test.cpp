@@ -1,0 +1,73 @@
+// Both programs' command lines as a table: arguments -> exit status and first line of output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+    std::string program;
+    std::string arguments; // passed through the shell, quoted as needed
+    int status;
+    std::string firstLine; // of standard output and standard error together
+};
+
+struct Outcome {
+    int status = -1;
+    std::string firstLine;
+};
+
+Outcome RunProgram(const std::string& program, const std::string& arguments) {
+    const std::string command = program + " " + arguments + " 2>&1 </dev/null";
+    Outcome outcome;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return outcome;
+    std::array<char, 512> line{};
+    if (std::fgets(line.data(), line.size(), pipe) != nullptr) outcome.firstLine = line.data();
+    while (std::fgets(line.data(), line.size(), pipe) != nullptr) {
+    }
+    const int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!outcome.firstLine.empty() && outcome.firstLine.back() == '\n')
+        outcome.firstLine.pop_back();
+    return outcome;
+}
+
+TEST(CommandLines, ExitStatusAndFirstLine) {
+    const std::string appgen = TAVIK_APPGEN;
+    const std::string adintro = TAVIK_ADINTRO;
+    const std::vector<Case> kCases = {
+        {appgen, "-h", 0, "Usage: appgen [OPTION]..."},
+        {appgen, "--help", 0, "Usage: appgen [OPTION]..."},
+        {appgen, "-V", 0, "appgen " TAVIK_VERSION},
+        {appgen, "--version", 0, "appgen " TAVIK_VERSION},
+        {appgen, "--bogus", 2, "appgen: unknown option '--bogus'"},
+        {appgen, "QUILL.APP", 2, "appgen: unexpected argument 'QUILL.APP'"},
+        {appgen, "\"$(printf '%b' '--\\033[2J')\"", 2, "appgen: unknown option '--\\x1b[2J'"},
+        {appgen, "--help=1", 2, "appgen: option '--help' takes no value"},
+        {appgen, "--color=8 --screenshot=x --keys=y", 2, "appgen: --color takes 16, 256 or 24bit"},
+        {adintro, "-h", 0, "Usage: adintro [OPTION]..."},
+        {adintro, "--color 16bit", 2, "adintro: --color takes 16, 256 or 24bit"},
+        {adintro, "-V", 0, "adintro " TAVIK_VERSION},
+        {adintro, "--passes=5", 2, "adintro: --passes and --clock go with --screenshot"},
+        {adintro, "--passes", 2, "adintro: option '--passes' needs a value"},
+        {adintro, "--passes=x --screenshot=-", 2,
+         "adintro: --passes takes a whole number from 0 to 1000000"},
+        {adintro, "--clock 25:00:00.00 --screenshot x.png", 2,
+         "adintro: --clock takes a time as HH:MM:SS.hh"},
+        {adintro, "\"$(printf '%b' '\\033]0;title\\007')\"", 2,
+         "adintro: unexpected argument '\\x1b]0;title\\x07'"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.program + " " + c.arguments);
+        const Outcome outcome = RunProgram(c.program, c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.firstLine, c.firstLine);
+    }
+}
+
+} // namespace
