@@ -1,8 +1,9 @@
 # Sourced by the window CPU scripts: a virtual X screen of their own and a CPU clock.
 #   start_virtual_screen WIDTHxHEIGHT  sets work (a scratch folder), server (Xvfb's pid) and
 #                                      display; both are cleaned up at exit
-#   cpu_ticks PID                      user + system clock ticks of a process so far
-#   ticks                              clock ticks per second
+#   measure_cpu PID SECONDS            waits SECONDS and sets program_share and server_share:
+#                                      the CPU time (user + system) the process and Xvfb took
+#                                      meanwhile, in percent of one core
 # A missing Xvfb or xdotool ends the calling script with a skip line and status 0.
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skip: $tool is not installed"; exit 0; }
@@ -19,3 +20,14 @@ start_virtual_screen() {
 }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+measure_cpu() {
+  program_start=$(cpu_ticks "$1")
+  server_start=$(cpu_ticks "$server")
+  sleep "$2"
+  program_end=$(cpu_ticks "$1")
+  server_end=$(cpu_ticks "$server")
+  share() { awk -v d="$1" -v t="$ticks" -v n="$2" 'BEGIN { printf "%.2f", 100 * d / t / n }'; }
+  program_share=$(share $((program_end - program_start)) "$2")
+  server_share=$(share $((server_end - server_start)) "$2")
+}

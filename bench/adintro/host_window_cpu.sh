@@ -26,11 +26,7 @@ measure() {
   window=$(DISPLAY=$display xdotool search --name Tavik | head -n 1)
   DISPLAY=$display xdotool windowsize --sync "$window" "$width" "$height"
   sleep 1
-  program_start=$(cpu_ticks "$child")
-  server_start=$(cpu_ticks "$server")
-  sleep "$seconds"
-  program_end=$(cpu_ticks "$child")
-  server_end=$(cpu_ticks "$server")
+  measure_cpu "$child" "$seconds"
   DISPLAY=$display xdotool windowfocus --sync "$window" key Escape
   sleep 0.5
   if kill -0 "$child" 2>/dev/null; then
@@ -38,11 +34,8 @@ measure() {
   fi
   status=0
   wait "$child" || status=$?
-  awk -v p=$((program_end - program_start)) -v s=$((server_end - server_start)) \
-      -v t="$ticks" -v n="$seconds" -v l="$label" -v w="$size" -v e="$status" 'BEGIN {
-    printf "%-10s %.1f%% of a core, Xvfb %.1f%%, over %d s at %s; exit status %d\n",
-           l ":", 100 * p / t / n, 100 * s / t / n, n, w, e
-  }'
+  printf "%-10s %s%% of a core, Xvfb %s%%, over %s s at %s; exit status %d\n" \
+    "$label:" "$program_share" "$server_share" "$seconds" "$size" "$status"
 }
 
 measure program "$program" "$option"

@@ -18,16 +18,9 @@ start_virtual_screen 1280x800
 (cd "$work" && DISPLAY=$display exec "$program" "$@" >"$work/out" 2>"$work/err") &
 child=$!
 sleep 2
-program_start=$(cpu_ticks "$child")
-server_start=$(cpu_ticks "$server")
-sleep "$seconds"
-program_end=$(cpu_ticks "$child")
-server_end=$(cpu_ticks "$server")
+measure_cpu "$child" "$seconds"
 kill -TERM "$child" # SDL takes it as a close
 status=0
 wait "$child" || status=$?
-awk -v p=$((program_end - program_start)) -v s=$((server_end - server_start)) \
-    -v t="$ticks" -v n="$seconds" -v e="$status" 'BEGIN {
-  printf "waiting: %.2f%% of a core, Xvfb %.2f%%, over %d s; exit status %d\n",
-         100 * p / t / n, 100 * s / t / n, n, e
-}'
+printf "waiting: %s%% of a core, Xvfb %s%%, over %s s; exit status %d\n" \
+  "$program_share" "$server_share" "$seconds" "$status"
