@@ -1,8 +1,8 @@
 // The application generator in a window under a virtual X server: its first page against
-// the text renderer's picture scaled to the window, a whole form typed through the window
-// against the headless run's form byte for byte, the window's icon, and a window closed in
-// the middle of a form, which ends the run as a hang-up does: status 2, the old file kept,
-// no temporary file.
+// the text renderer's picture scaled to the window (at the start size, and letterboxed in a
+// wider one), a whole form typed through the window against the headless run's form byte for
+// byte, the window's icon, and a window closed in the middle of a form, which ends the run as
+// a hang-up does: status 2, the old file kept, no temporary file.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -118,6 +118,10 @@ TEST_F(AppgenWindow, ShowsTheRenderedTextScreenAndWritesTheHeadlessForm) {
     ExpectScreen(window, HeadlessScreen({}), "appgen_window_file_name_page");
     EXPECT_EQ(session_.width, 960);
     EXPECT_EQ(session_.height, 720);
+    EXPECT_TRUE(session_.XdoTool(window, "windowsize --sync %w 1000 600"));
+    ExpectScreen(window, HeadlessScreen({}), "appgen_window_resized");
+    EXPECT_EQ(session_.width, 1000);
+    EXPECT_EQ(session_.height, 600);
 
     const KeyScript script = FormScript("WINDOW.APP");
     EXPECT_TRUE(
