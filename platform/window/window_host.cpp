@@ -42,13 +42,17 @@ constexpr int kAspectHeight = 240;
 constexpr int kLargestStartScale = 3; // 960x720
 constexpr Keystroke kCloseKeystroke{key::kEscape, scan::kEscape};
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
+// The mouse pointer hides over a window after this long without a move, and always over the
+// full screen.
+constexpr std::int64_t kPointerIdleNanoseconds = 1'000'000'000;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
 
 class WindowHost final : public Host {
   public:
     WindowHost(SDL_Window* window, const WindowOptions& options)
         : window_(window), close_(options.close), end_(options.end),
-          fullScreen_(options.fullScreen), openedNanoseconds_(MonotonicNanoseconds()) {
+          fullScreen_(options.fullScreen), openedNanoseconds_(MonotonicNanoseconds()),
+          pointerMovedNanoseconds_(openedNanoseconds_) {
         AcquireSurface();
     }
     ~WindowHost() override { Close(); }
@@ -71,6 +75,8 @@ class WindowHost final : public Host {
     void TakeEvents(Machine& machine);
     void HandleEvent(Machine& machine, const SDL_Event& event);
     void ToggleFullScreen();
+    void ShowPointer(bool shown);
+    void HidePointerWhenIdle();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -84,6 +90,8 @@ class WindowHost final : public Host {
     bool closeRequested_ = false;    // a close waiting to be typed as Escape
     bool closed_ = false;            // the window was closed at some time
     std::int64_t openedNanoseconds_; // retrace 0 of the cursor blink
+    std::int64_t pointerMovedNanoseconds_ = 0;
+    bool pointerShown_ = true;
 };
 
 void WindowHost::Close() {
@@ -128,6 +136,7 @@ void WindowHost::AcquireSurface() {
 }
 
 void WindowHost::Present(const Machine& machine) {
+    HidePointerWhenIdle();
     if (surface_ == nullptr) return;
     SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
     std::array<ViewRect, kMaxUpdateRects> rects{};
@@ -169,6 +178,20 @@ void WindowHost::ToggleFullScreen() {
     SDL_SetWindowFullscreen(window_,
                             fullScreen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     AcquireSurface();
+    ShowPointer(!fullScreen_);
+    pointerMovedNanoseconds_ = MonotonicNanoseconds();
+}
+
+void WindowHost::ShowPointer(bool shown) {
+    if (shown == pointerShown_) return;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    pointerShown_ = shown;
+}
+
+void WindowHost::HidePointerWhenIdle() {
+    if (pointerShown_ && (fullScreen_ || MonotonicNanoseconds() - pointerMovedNanoseconds_ >
+                                             kPointerIdleNanoseconds))
+        ShowPointer(false);
 }
 
 void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
@@ -187,6 +210,10 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
         if (key.action == KeyAction::Keystroke) PushKeystroke(machine, key.keystroke);
         break;
     }
+    case SDL_MOUSEMOTION:
+        pointerMovedNanoseconds_ = MonotonicNanoseconds();
+        ShowPointer(!fullScreen_);
+        break;
     case SDL_TEXTINPUT: {
         DecodedKeys typed;
         DecodeTypedText(event.text.text, typed);

@@ -75,7 +75,9 @@ class AppgenWindow : public ::testing::Test {
     }
 
     child_process::Child Launch(const TempFolder& folder) {
-        return child_process::Spawn({WINDOW_TEST_APPGEN_PATH, folder.path()},
+        // appgen --window writes its form to the folder it runs in.
+        return child_process::Spawn({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --window",
+                                     WINDOW_TEST_APPGEN_PATH, folder.path()},
                                     {{"DISPLAY", session_.Display()}, {"SDL_VIDEODRIVER", ""}});
     }
 
