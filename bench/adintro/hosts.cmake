@@ -4,8 +4,8 @@
 #   host_pacing        passes per second and wake error of the retrace clock (60 s default)
 #   terminal_pacing    passes per second of the real pixel terminal host on a pseudo-terminal
 #                      read at a fixed rate (150 KB/s default), and the frames that reached it
-#   host_window_cpu.sh CPU use of the intro in a 640x480 window under Xvfb (10 s default):
-#                      bench/adintro/host_window_cpu.sh $<TARGET_FILE:adintro>
+#   host_window_cpu.sh CPU use of the intro in a window under Xvfb (10 s, 640x480 default),
+#                      beside bare_window_loop, the floor of an SDL window that draws nothing
 find_package(benchmark REQUIRED)
 if(TARGET adintro_logic AND TARGET tavik_pixel_terminal)
   add_executable(host_frame_bench ${CMAKE_CURRENT_LIST_DIR}/host_frame_bench.cpp)
@@ -21,4 +21,12 @@ if(TARGET adintro_logic AND TARGET tavik_pixel_terminal)
 
   add_executable(terminal_pacing ${CMAKE_CURRENT_LIST_DIR}/terminal_pacing.cpp)
   target_link_libraries(terminal_pacing PRIVATE adintro_logic tavik_pixel_terminal util)
+endif()
+
+# The floor for host_window_cpu.sh: an SDL2 window that only takes its events each retrace.
+#   bench/adintro/host_window_cpu.sh $<TARGET_FILE:adintro> 10 --window 1920x1440 \
+#     $<TARGET_FILE:bare_window_loop>
+if(TARGET tavik_window)
+  add_executable(bare_window_loop ${CMAKE_CURRENT_LIST_DIR}/bare_window_loop.cpp)
+  target_link_libraries(bare_window_loop PRIVATE tavik_kit SDL2::SDL2)
 endif()
