@@ -271,7 +271,12 @@ Options ReadOptions(int argc, char** argv) {
 
 std::unique_ptr<pc::Host> OpenHost(HostChoice choice, std::string& error) {
 #if defined(TAVIK_HAVE_WINDOW)
-    if (choice == HostChoice::Window) return pc::OpenWindowHost(error);
+    // Closing appgen's window ends the run as a hang-up: the form is not saved, an older file
+    // of its name is kept.
+    if (choice == HostChoice::Window)
+        return pc::OpenWindowHost(error, {.title = "Tavik: appgen",
+                                          .close = pc::WindowClose::HangUp,
+                                          .end = pc::WindowEnd::Close});
 #endif
 #if defined(TAVIK_HAVE_TERMINAL)
     if (choice == HostChoice::Terminal) {

@@ -12,7 +12,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
+test_packages=(x11-utils libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
                xvfb xauth xdotool x11-apps ansilove telnet systemd)
 package_packages=(dpkg-dev lintian desktop-file-utils mandoc groff-base man-db)
 
