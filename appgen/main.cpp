@@ -158,14 +158,21 @@ struct Options {
 
 inline constexpr double kMaxIdleMinutes = 24 * 60;
 
+#if defined(TAVIK_HAVE_BBS)
+constexpr std::string_view kChooseOneHost =
+    "choose one of --terminal, --window, --screenshot and the BBS modes (--ansi-bbs, --door, "
+    "--door-stdio, --telnet)";
+#else
+constexpr std::string_view kChooseOneHost = "choose one of --terminal, --window and --screenshot";
+#endif
+
 [[noreturn]] void UsageError(std::string_view message) {
     pc::cli::ReportUsageError(kProgram, message);
     std::exit(kExitUsage);
 }
 
 void Choose(Options& options, HostChoice wanted, bool& chosen) {
-    if (chosen && wanted != options.choice)
-        UsageError("choose one of --terminal, --window, --screenshot and the BBS modes");
+    if (chosen && wanted != options.choice) UsageError(kChooseOneHost);
     options.choice = wanted;
     chosen = true;
 }

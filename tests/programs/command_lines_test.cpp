@@ -37,6 +37,14 @@ Outcome RunProgram(const std::string& program, const std::string& arguments) {
     return outcome;
 }
 
+#if defined(TAVIK_HAVE_BBS)
+const std::string kChooseOneHost =
+    "appgen: choose one of --terminal, --window, --screenshot and the BBS modes (--ansi-bbs, "
+    "--door, --door-stdio, --telnet)";
+#else
+const std::string kChooseOneHost = "appgen: choose one of --terminal, --window and --screenshot";
+#endif
+
 TEST(CommandLines, ExitStatusAndFirstLine) {
     const std::string appgen = TAVIK_APPGEN;
     const std::string adintro = TAVIK_ADINTRO;
@@ -66,8 +74,28 @@ TEST(CommandLines, ExitStatusAndFirstLine) {
 #if defined(TAVIK_HAVE_WINDOW)
     cases.push_back(
         {adintro, "--fullscreen --screenshot=x.png", 2, "adintro: choose one way to show it"});
-    cases.push_back({appgen, "--window --screenshot=x.png --keys=k", 2,
-                     "appgen: choose one of --terminal, --window and --screenshot"});
+    cases.push_back({appgen, "--window --screenshot=x.png --keys=k", 2, kChooseOneHost});
+#endif
+#if defined(TAVIK_HAVE_BBS)
+    const std::vector<Case> kCallerCases = {
+        {appgen, "--charset=latin1", 2, "appgen: --charset takes utf8 or cp437"},
+        {appgen, "--telnet --idle=0", 2,
+         "appgen: --idle takes minutes, more than 0 and at most 1440"},
+        {appgen, "--telnet --idle=1e9", 2,
+         "appgen: --idle takes minutes, more than 0 and at most 1440"},
+        {appgen, "--forms=/tmp", 2,
+         "appgen: --forms and --log are for callers (--door, --door-stdio, --telnet)"},
+        {appgen, "--ansi-bbs --door-stdio", 2,
+         "appgen: --ansi-bbs is for this terminal, not for callers"},
+        {appgen, "--telnet --screenshot=x.png --keys=k", 2, kChooseOneHost},
+        {appgen, "--door=/nonexistent/door32.sys", 2,
+         "appgen: cannot read the drop file /nonexistent/door32.sys: No such file or directory"},
+        {appgen, "--door=/dev/null", 2,
+         "appgen: the drop file /dev/null: the drop file has fewer than 11 lines"},
+        {appgen, "--telnet --forms=/nonexistent", 2,
+         "appgen: cannot open the forms folder /nonexistent: No such file or directory"},
+    };
+    cases.insert(cases.end(), kCallerCases.begin(), kCallerCases.end());
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program + " " + c.arguments);
