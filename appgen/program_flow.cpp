@@ -7,6 +7,7 @@
 // empty field: on the file-name page, and on the final page when the form cannot be saved.
 #include "program_flow.h"
 
+#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -93,6 +94,15 @@ void showCreateError(int error) {
     showFileError("Cannot create", error, "Please type another file name and press Enter.");
 }
 
+// Where the form goes, for the line after the banner: the folder and the name ("" when the
+// folder's path cannot be had).
+char savedPath[PATH_MAX] = {};
+
+int closeForm() {
+    if (pc::TextFilePath(formFile, savedPath, sizeof savedPath) != 0) savedPath[0] = 0;
+    return pc::CloseFile(formFile);
+}
+
 bool onlyBlanks(const std::uint8_t* name) {
     for (int i = 0; i < kFileNameLength && name[i] != 0; ++i)
         if (name[i] != ' ') return false;
@@ -115,10 +125,10 @@ bool askAnotherName(int error) {
 // name is typed. The whole form is still in memory, so every attempt writes all of it.
 // Returns 0, or the error of the last attempt.
 int saveForm() {
-    int error = pc::CloseFile(formFile);
+    int error = closeForm();
     while (error != 0 && askAnotherName(error)) {
         error = pc::RetargetTextFile(formFile, reinterpret_cast<const char*>(formFileName));
-        if (error == 0) error = pc::CloseFile(formFile);
+        if (error == 0) error = closeForm();
     }
     if (error != 0) pc::DiscardTextFile(formFile);
     formFile = nullptr;
@@ -204,7 +214,12 @@ void showFinalPage() {
     pc::WriteText(kAuthorCredit);
     pc::WriteText("\r\n");
     pc::WriteText("\r\n");
-    if (saveError == 0) pc::EndProcess(kExitFinished);
+    if (saveError == 0) {
+        pc::WriteText("Saved as ");
+        pc::WriteText(savedPath[0] != 0 ? std::string_view(savedPath) : nameText());
+        pc::WriteText("\r\n");
+        pc::EndProcess(kExitFinished);
+    }
     pc::WriteText(fileErrorLine("The application form was NOT saved as", saveError).view());
     pc::WriteText("\r\n");
     pc::EndProcess(kExitFormNotSaved);

@@ -4,12 +4,14 @@
 // links by the shared-folder rule) and checks that a file can be written there; WriteToFile
 // turns LF into CR LF into the file's buffer; CloseFile writes the buffer, by a new file
 // renamed over the target or into the target in place (see dos_files.h), honouring the
-// machine's injected write fault.
+// machine's injected write fault. A caller's name (host.h) skips the walk: it is one plain
+// name in the host's folder, and its file is written by the caller's rules of new_file.h.
 #include "dos_files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +25,34 @@ namespace {
 
 inline constexpr char kLineFeed = 10;
 inline constexpr char kCarriageReturn = 13;
-inline constexpr int kMaxLinksFollowed = 40; // the kernel's own limit
+inline constexpr int kMaxLinksFollowed = 40;    // the kernel's own limit
+inline constexpr mode_t kCallerFileMode = 0644; // less the umask
+
+bool CallerRules() {
+    return CurrentHost().FileNameRules() == NameRules::Caller;
+}
+
+// The name as DOS took it: its trailing blanks dropped. name fits kMaxFileNameBytes.
+void DosName(const char* typed, char (&name)[kMaxFileNameBytes + 1]) {
+    std::size_t length = std::strlen(typed);
+    while (length > 0 && typed[length - 1] == ' ') --length;
+    std::memcpy(name, typed, length);
+    name[length] = 0;
+}
+
+// A caller's name names no folder and no hidden file; 0 when it may be used.
+int CheckCallerName(const char* name) {
+    if (std::strpbrk(name, "/\\") != nullptr) return kFileErrorFolderInName;
+    if (name[0] == '.') return kFileErrorHiddenName;
+    return 0;
+}
+
+// The mode a caller's form takes with its name.
+mode_t CallerFinalMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return kCallerFileMode & ~mask;
+}
 
 // Writes all bytes, honouring an injected fault; returns 0 or the errno that stopped it.
 int WriteWithFault(int descriptor, const std::uint8_t* bytes, std::size_t count) {
@@ -139,6 +168,25 @@ bool Step(Walk& walk, char (&last)[kMaxFileNameBytes + 1], int& error) {
     return false;
 }
 
+// A caller's name in the host's folder: nothing of that name may exist there, a symbolic
+// link included (it is never followed). On success `folder` is an O_PATH descriptor the
+// caller owns.
+int CallerTarget(int base, const char* name, int& folder) {
+    folder = OpenFolder(base, ".");
+    if (folder < 0) return -folder;
+    struct stat status {};
+    int error = 0;
+    if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+        error = kFileErrorNameTaken;
+    else if (errno != ENOENT)
+        error = errno;
+    if (error != 0) {
+        close(folder);
+        folder = -1;
+    }
+    return error;
+}
+
 // Walks name from the host's folder to the folder and name of the file it stands for.
 // On success `folder` is an O_PATH descriptor the caller owns.
 int ResolveTarget(int base, const char* name, int& folder, char (&last)[kMaxFileNameBytes + 1]) {
@@ -163,6 +211,7 @@ int CheckTarget(const TextFile& file, struct stat& status, bool& exists) {
     exists = false;
     if (fstatat(file.directory, file.targetName, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
+    if (CallerRules()) return kFileErrorNameTaken; // another caller's form, or a planted link
     if (S_ISLNK(status.st_mode)) return 0;
     if (S_ISDIR(status.st_mode)) return kFileErrorIsDirectory;
     if (!S_ISREG(status.st_mode)) return kFileErrorNotPlainFile;
@@ -203,14 +252,24 @@ int CheckWritable(const TextFile& file) {
     return 0;
 }
 
-// Points the file at name: resolves it and checks that it can be written.
-int Target(TextFile& file, const char* name, int base) {
-    if (name == nullptr || name[0] == 0) return kFileErrorEmptyName;
-    if (std::strlen(name) > kMaxFileNameBytes) return ENAMETOOLONG;
+// Points the file at the typed name: resolves it and checks that it can be written.
+int Target(TextFile& file, const char* typed, int base) {
+    if (typed == nullptr) return kFileErrorEmptyName;
+    if (std::strlen(typed) > kMaxFileNameBytes) return ENAMETOOLONG;
+    char name[kMaxFileNameBytes + 1];
+    DosName(typed, name);
+    if (name[0] == 0) return kFileErrorEmptyName;
     if (file.directory >= 0) close(file.directory);
     file.directory = -1;
     int folder = -1;
-    const int error = ResolveTarget(base, name, folder, file.targetName);
+    int error = 0;
+    if (CallerRules()) {
+        error = CheckCallerName(name);
+        if (error == 0) error = CallerTarget(base, name, folder);
+        if (error == 0) std::memcpy(file.targetName, name, std::strlen(name) + 1);
+    } else {
+        error = ResolveTarget(base, name, folder, file.targetName);
+    }
     if (error != 0) return error;
     file.directory = folder;
     return CheckWritable(file);
@@ -248,12 +307,25 @@ int WriteReplacement(TextFile& file, const struct stat& status, bool exists) {
     return CommitNewFile(file.saving, file.directory, file.targetName);
 }
 
+// A caller's form: a private new file that takes the name only where nothing has it.
+int WriteCallerFile(TextFile& file) {
+    int error = CreatePrivateNewFile(file.directory, file.targetName, file.saving);
+    if (error != 0) return error;
+    error = WriteWithFault(file.saving.descriptor, file.buffer, file.used);
+    if (error != 0) {
+        DiscardNewFile(file.saving, file.directory);
+        return error;
+    }
+    return CommitNewFileNoReplace(file.saving, file.directory, file.targetName, CallerFinalMode());
+}
+
 int Save(TextFile& file) {
     if (file.error != 0) return file.error;
     struct stat status {};
     bool exists = false;
     const int error = CheckTarget(file, status, exists);
     if (error != 0) return error;
+    if (CallerRules()) return WriteCallerFile(file);
     if (exists && KeepsItsInode(status)) return WriteInPlace(file);
     return WriteReplacement(file, status, exists);
 }
@@ -309,6 +381,19 @@ void DiscardTextFile(TextFile* file) {
     if (file != nullptr && file->open) Release(*file);
 }
 
+int TextFilePath(const TextFile* file, char* out, std::size_t capacity) {
+    if (file == nullptr || !file->open || capacity == 0) return EBADF;
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", file->directory);
+    char folder[PATH_MAX];
+    const ssize_t length = readlink(link, folder, sizeof folder - 1);
+    if (length < 0) return errno;
+    folder[length] = 0;
+    const char* separator = length == 1 && folder[0] == '/' ? "" : "/";
+    const int written = std::snprintf(out, capacity, "%s%s%s", folder, separator, file->targetName);
+    return written >= 0 && static_cast<std::size_t>(written) < capacity ? 0 : ENAMETOOLONG;
+}
+
 const char* FileErrorText(int error) {
     switch (error) {
     case 0:
@@ -327,6 +412,12 @@ const char* FileErrorText(int error) {
         return "the file is too large";
     case kFileErrorTempNameTaken:
         return "another file took its temporary name";
+    case kFileErrorNameTaken:
+        return "that name is already taken";
+    case kFileErrorFolderInName:
+        return "a name with / or \\ names a folder";
+    case kFileErrorHiddenName:
+        return "a name may not start with a dot";
     case EACCES:
     case EPERM:
         return "permission denied";

@@ -10,7 +10,16 @@
 // Names are DOS paths (relative to the host's file folder, `../` and absolute names too).
 // Symbolic links are followed one by one, so that a link keeps pointing at the form; in a
 // sticky, world-writable folder (such as /tmp) only a link owned by the user or by the
-// folder's owner is followed, the rule of the kernel's fs.protected_symlinks.
+// folder's owner is followed, the rule of the kernel's fs.protected_symlinks. Trailing blanks
+// of a name are dropped, as DOS dropped them; a name that is empty then is refused.
+//
+// A caller's names (NameRules::Caller, host.h) are plain names in the host's folder: one
+// with / or \, one starting with a dot, and one of blanks only are refused, so is a name that
+// exists in any form (a symbolic link is never followed). The form is written under an
+// exclusive hidden name with mode 0600 and takes the name with its final mode (0644 less the
+// umask) only where nothing has it (new_file.h), so two callers racing for one name cannot
+// overwrite each other: the second gets kFileErrorNameTaken from CloseFile, with all of its
+// content kept for another name.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +38,8 @@ inline constexpr int kFileErrorNotPlainFile = -3;  // a device, a pipe, a socket
 inline constexpr int kFileErrorDanglingLink = -11; // a symbolic link to no file
 inline constexpr int kFileErrorForeignLink = -12;  // another user's link in a shared folder
 inline constexpr int kFileErrorTooLarge = -13;     // more than kFileBufferBytes of content
+inline constexpr int kFileErrorFolderInName = -15; // a caller's name with / or \ in it
+inline constexpr int kFileErrorHiddenName = -16;   // a caller's name starting with a dot
 
 // Returns nullptr and sets error when the file cannot be made: empty name, a directory or
 // another file that is not a plain file of that name, a link that may not be followed or
@@ -42,6 +53,9 @@ int CloseFile(TextFile* file);
 // Points an open file at another name, with the checks of CreateTextFile; 0 or the reason.
 int RetargetTextFile(TextFile* file, const char* name);
 void DiscardTextFile(TextFile* file);
+// The path of the open file's target: its folder's absolute path and its name ("/home/q/
+// QUILL.APP"). Returns 0, or the errno when the folder's path cannot be had.
+int TextFilePath(const TextFile* file, char* out, std::size_t capacity);
 // A short, plain-English reason for an error from CreateTextFile or CloseFile.
 const char* FileErrorText(int error);
 

@@ -10,6 +10,11 @@
 
 namespace pc {
 
+// Whose names the programs' files get: the user's own (any path, links followed), or a
+// caller's from outside, a stranger's (a BBS door or telnet service): a plain name in the
+// host's folder only, never an existing name, never through a link (dos_files.h).
+enum class NameRules : std::uint8_t { User, Caller };
+
 class Host {
   public:
     virtual ~Host() = default;
@@ -33,6 +38,9 @@ class Host {
 
     // Folder (as an open directory descriptor, or AT_FDCWD) that DOS file names are relative to.
     virtual int FileDirectory() = 0;
+
+    // The rules the names typed for files follow.
+    virtual NameRules FileNameRules() { return NameRules::User; }
 
     // Leaves the program with this exit status; the final text screen is what the user sees
     // last. Never returns (the headless host throws ProcessEnded).

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kTempNameAttempts = 100;
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPrivateFileMode = 0600;
 // Room for the temporary name's own characters: '.', ".<pid>-<n>~" (pid up to 10 digits).
 constexpr int kTempNameOverhead = 20;
 
@@ -28,12 +29,12 @@ void MakeTempName(const char* name, int attempt, NewFile& file) {
                   attempt);
 }
 
-int OpenUnderTempName(int directory, const char* name, NewFile& file) {
+int OpenUnderTempName(int directory, const char* name, NewFile& file, mode_t mode) {
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         MakeTempName(name, attempt, file);
         // O_EXCL never opens an existing name, a symbolic link included.
         file.descriptor =
-            openat(directory, file.tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+            openat(directory, file.tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (file.descriptor >= 0) return 0;
         if (errno != EEXIST) break;
     }
@@ -71,6 +72,38 @@ int CheckTempName(int directory, const NewFile& file) {
     return same ? 0 : kFileErrorTempNameTaken;
 }
 
+// renameat2 with RENAME_NOREPLACE; where the file system does not know it, linkat (which
+// never replaces a name either) and unlink of the temporary name.
+int RenameNoReplace(int directory, const char* from, const char* to) {
+    if (renameat2(directory, from, directory, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno == EEXIST) return kFileErrorNameTaken;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (linkat(directory, from, directory, to, 0) != 0)
+        return errno == EEXIST ? kFileErrorNameTaken : errno;
+    (void)unlinkat(directory, from, 0);
+    return 0;
+}
+
+// The end of CommitNewFile, and with noReplace of CommitNewFileNoReplace (finalMode first).
+int Commit(NewFile& file, int directory, const char* name, bool noReplace, mode_t finalMode) {
+    int error = fsync(file.descriptor) == 0 ? 0 : errno;
+    if (error == 0 && noReplace && fchmod(file.descriptor, finalMode) != 0) error = errno;
+    if (error == 0 && file.anonymous) error = LinkUnderTempName(directory, name, file);
+    if (error == 0) error = CheckTempName(directory, file);
+    if (error == kFileErrorTempNameTaken) file.tempName[0] = 0; // not ours to remove
+    const int descriptor = file.descriptor;
+    file.descriptor = -1;
+    if (close(descriptor) != 0 && error == 0) error = errno;
+    if (error == 0 && noReplace) {
+        error = RenameNoReplace(directory, file.tempName, name);
+    } else if (error == 0 && renameat(directory, file.tempName, directory, name) != 0) {
+        error = errno;
+    }
+    if (error == 0) file.tempName[0] = 0;
+    DiscardNewFile(file, directory);
+    return error;
+}
+
 } // namespace
 
 int CreateNewFile(int directory, const char* name, NewFile& file) {
@@ -81,21 +114,20 @@ int CreateNewFile(int directory, const char* name, NewFile& file) {
         return 0;
     }
     if (!NoUnnamedFiles(errno)) return errno;
-    return OpenUnderTempName(directory, name, file);
+    return OpenUnderTempName(directory, name, file, kNewFileMode);
 }
 
 int CommitNewFile(NewFile& file, int directory, const char* name) {
-    int error = fsync(file.descriptor) == 0 ? 0 : errno;
-    if (error == 0 && file.anonymous) error = LinkUnderTempName(directory, name, file);
-    if (error == 0) error = CheckTempName(directory, file);
-    if (error == kFileErrorTempNameTaken) file.tempName[0] = 0; // not ours to remove
-    const int descriptor = file.descriptor;
-    file.descriptor = -1;
-    if (close(descriptor) != 0 && error == 0) error = errno;
-    if (error == 0 && renameat(directory, file.tempName, directory, name) != 0) error = errno;
-    if (error == 0) file.tempName[0] = 0;
-    DiscardNewFile(file, directory);
-    return error;
+    return Commit(file, directory, name, false, 0);
+}
+
+int CreatePrivateNewFile(int directory, const char* name, NewFile& file) {
+    file = NewFile{};
+    return OpenUnderTempName(directory, name, file, kPrivateFileMode);
+}
+
+int CommitNewFileNoReplace(NewFile& file, int directory, const char* name, mode_t finalMode) {
+    return Commit(file, directory, name, true, finalMode);
 }
 
 void DiscardNewFile(NewFile& file, int directory) {

@@ -6,10 +6,16 @@
 // linked in under a fresh hidden name (linkat never follows a link and never replaces a name)
 // and that name is renamed onto the target. Elsewhere it is written under an exclusive hidden
 // temporary name beside the target (".NAME.<pid>-<n>~") from the start.
+//
+// A caller's file (a stranger's, in a folder of forms) is always written under the exclusive
+// temporary name with mode 0600, gets its final mode only as it takes the name, and never
+// replaces anything: the rename is renameat2 with RENAME_NOREPLACE, or linkat and unlink on a
+// file system without it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
 
 #include "pc.h"
 
@@ -17,6 +23,8 @@ namespace pc {
 
 // Another file stood under the temporary name when it was to be renamed onto the target.
 inline constexpr int kFileErrorTempNameTaken = -10;
+// A file of that name exists (or came to exist while the form was written).
+inline constexpr int kFileErrorNameTaken = -14;
 
 // Makes the file in the folder (an open directory descriptor, O_PATH is enough), with the
 // mode of a new file (0666 less the umask). Returns 0 or the errno that stopped it.
@@ -26,6 +34,13 @@ int CreateNewFile(int directory, const char* name, NewFile& file);
 // file, closes it and renames it onto name. Returns 0, or the error, with the temporary name
 // removed and the file closed.
 int CommitNewFile(NewFile& file, int directory, const char* name);
+
+// A caller's file: under an exclusive hidden temporary name, mode 0600 (less the umask).
+int CreatePrivateNewFile(int directory, const char* name, NewFile& file);
+
+// As CommitNewFile, but the file gets finalMode first, and the name is taken only where
+// nothing has it: kFileErrorNameTaken otherwise.
+int CommitNewFileNoReplace(NewFile& file, int directory, const char* name, mode_t finalMode);
 
 // Removes the temporary name (if any) and closes the file. Async-signal-safe.
 void DiscardNewFile(NewFile& file, int directory);

@@ -273,6 +273,10 @@ int BbsHost::FileDirectory() {
     return settings_.formsDirectory;
 }
 
+NameRules BbsHost::FileNameRules() {
+    return settings_.caller ? NameRules::Caller : NameRules::User;
+}
+
 // A run ended by the host: the reason on the last row the caller sees, the forms abandoned,
 // the log line, the connection closed.
 void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {

@@ -1,6 +1,8 @@
 // The run from start to banner: page compositions, the final screen, the file name, and the
 // ways a form can fail to be made or saved.
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -83,9 +85,18 @@ TEST(ProgramFlow, FinalScreenAndExitStatus) {
     for (int row = 0; row < pc::kTextRows; ++row)
         for (int column = 0; column < pc::kTextColumns; ++column)
             EXPECT_EQ(AttrAt(m, column, row), 0x07);
-    for (int row = 2; row < pc::kTextRows; ++row) EXPECT_TRUE(RowIsBlank(m, row, 0x07)) << row;
+    // After the banner, where the form went: its folder and name.
+    char folderPath[PATH_MAX];
+    ASSERT_NE(realpath(folder.path().c_str(), folderPath), nullptr);
+    const std::string saved = "Saved as " + std::string(folderPath) + "/END";
+    EXPECT_EQ(RowText(m, 3, 0, static_cast<int>(saved.size())), saved);
+    EXPECT_EQ(CharAt(m, static_cast<int>(saved.size()), 3), ' ');
+    for (int row = 2; row < pc::kTextRows; ++row) {
+        if (row == 3) continue;
+        EXPECT_TRUE(RowIsBlank(m, row, 0x07)) << row;
+    }
     EXPECT_EQ(m.text.cursorColumn, 1);
-    EXPECT_EQ(m.text.cursorRow, 4);
+    EXPECT_EQ(m.text.cursorRow, 5);
     EXPECT_EQ(m.text.cursorShape, pc::CursorShape::Normal);
 }
 
@@ -97,7 +108,10 @@ TEST(ProgramFlow, FileNameIsTheCellsUpToTheFirstZero) {
     const Case cases[] = {
         {KeyScript{}.type("ABCDEFGH.TXT"), "ABCDEFGH.TXT"},
         {KeyScript{}.type("ABCDEFGH.TXTMORE"), "ABCDEFGH.TXT"},
-        {KeyScript{}.type("NAME.X\b"), "NAME. "},
+        // Trailing blanks are dropped, as DOS dropped them.
+        {KeyScript{}.type("NAME.X\b"), "NAME."},
+        {KeyScript{}.type("QUILL.APPX\b"), "QUILL.APP"},
+        {KeyScript{}.type("A B  "), "A B"},
         {KeyScript{}.type("AB").ext(kLeft, 2).ext(kRight, 2).type("C"), "ABC"},
     };
     for (const Case& c : cases) {
@@ -174,6 +188,7 @@ TEST(ProgramFlow, NameThatCannotBeUsedIsTypedAgain) {
     };
     const Case cases[] = {
         {"empty", "", "no file name was typed"},
+        {"blanks only", "   ", "no file name was typed"},
         {"directory", "SUBDIR", "a directory has that name"},
         {"missing folder", "NODIR/X.APP", "no such folder"},
         {"pipe", "PIPE", "that name is not a plain file"},
