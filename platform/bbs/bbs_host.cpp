@@ -246,17 +246,11 @@ void BbsHost::PollKeyboard(Machine& machine) {
     ActOn(machine, bbs::Wait(0));
 }
 
+// The generator never waits for a retrace: a frame's time on the connection (less when a key
+// comes) is pace enough, and no caller's line could show 70 frames a second.
 void BbsHost::WaitForRetrace(Machine& machine) {
     Present(machine);
-    std::int64_t now = MonotonicNanoseconds();
-    if (!clockStarted_) {
-        StartRetraceClock(clock_, now);
-        clockStarted_ = true;
-    }
-    const std::int64_t deadline = NextRetraceDeadline(clock_, now);
-    while ((now = MonotonicNanoseconds()) < deadline) {
-        ActOn(machine, bbs::Wait(deadline - now));
-    }
+    ActOn(machine, bbs::Wait(kFrameNanoseconds));
     ++machine.vga.retraceCount;
 }
 

@@ -90,8 +90,6 @@ class BbsHost final : public Host {
     ShownTerminal shown_{};
     KeyDecoder decoder_{};
     telnet::Session telnet_{};
-    RetraceClock clock_{};
-    bool clockStarted_ = false;
     bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
     std::int64_t startNanoseconds_ = 0;
     std::int64_t lastKeyNanoseconds_ = 0;
