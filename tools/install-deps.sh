@@ -31,7 +31,11 @@ unpack_luit() {
   [ -x "$target/usr/bin/luit" ] && return 0
   local work
   work=$(mktemp -d)
-  if ! (cd "$work" && apt-get download luit >/dev/null 2>&1); then
+  # The package lists may be missing on a new machine: as root, fetch them once and retry.
+  if ! (cd "$work" && apt-get download luit >/dev/null 2>&1) &&
+     ! { [ "$(id -u)" -eq 0 ] &&
+         apt-get -o DPkg::Lock::Timeout=600 update -qq >/dev/null 2>&1 &&
+         (cd "$work" && apt-get download luit >/dev/null 2>&1); }; then
     echo "Cannot download Debian's luit package (the telnet service test will skip)." >&2
     rm -rf "$work"
     return 0
