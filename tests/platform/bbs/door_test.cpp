@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <termios.h>
 #include <vector>
 
 #include "tests/appgen/appgen_run.h"
@@ -112,6 +113,26 @@ TEST(Door32, HangUpMidRunEndsWithinASecondAndLeavesNoFile) {
     EXPECT_TRUE(forms.names().empty());
     EXPECT_EQ(session.ErrorText(),
               "appgen: node 3, alias Quill, form HALF.APP, not saved (the caller hung up)\n");
+}
+
+// A door whose standard input and output are a tty (comm type 0 from a BBS that runs doors on
+// a pty): raw mode while it runs (keys one by one, no echo, Ctrl-C a key), the modes as they
+// were after it.
+TEST(Door32, OnAPtyTakesRawModeAndGivesItBack) {
+    TempFolder forms;
+    test::PtySession session(80, 25);
+    START_OR_SKIP(session, kAppgen, {"--door-stdio", "--forms", forms.path()}, {}, forms.path());
+    ASSERT_TRUE(session.PumpUntil(
+        [&] { return session.Output().find("self-explanitory") != std::string::npos; }, kTimeout));
+    const termios raw = session.Modes();
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+    const KeyScript keys =
+        appgen_test::NameAndGeneral("PTY.APP").then(appgen_test::LeaveFromMenu());
+    session.Send(test::TerminalBytes(keys.keys));
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exitCode, 1);
+    EXPECT_TRUE(test::SameModes(session.Modes(), session.StartModes()));
+    EXPECT_EQ(forms.names(), std::vector<std::string>{"PTY.APP"});
 }
 
 // The idle limit (made short by the option) and the drop file's time left end the run with
