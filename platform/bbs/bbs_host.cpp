@@ -21,6 +21,14 @@ constexpr std::uint8_t kLastRowAttribute = 0x0C; // light red on black
 constexpr int kHangUpStatus = 128 + 1;           // as SIGHUP ends a terminal run
 constexpr int kNotSavedStatus = 2;
 constexpr std::int64_t kNoDeadline = -1;
+// The key decoder runs on a clock this many times slower than the real one: across a network
+// (and a busy client, or luit in between) an escape sequence may come in pieces far apart, so
+// its 40 ms window is 320 ms here. The generator acts on no lone Escape, so nothing is slower.
+constexpr std::int64_t kDecoderClockDivisor = 8;
+
+std::int64_t DecoderTime(std::int64_t nanoseconds) {
+    return nanoseconds / kDecoderClockDivisor;
+}
 
 FrameBytes frame;
 // Telnet doubles every 0xFF.
@@ -140,6 +148,7 @@ void BbsHost::Send(const char* bytes, std::size_t size) {
 // The earliest moment something is due: the key decoder's, the idle limit's, the time left.
 std::int64_t BbsHost::WaitTimeout(std::int64_t now) const {
     std::int64_t deadline = KeyDecoderDeadline(decoder_);
+    if (deadline != kNoDeadline) deadline = (deadline + 1) * kDecoderClockDivisor;
     if (settings_.caller && settings_.idleNanoseconds > 0)
         deadline = Earlier(deadline, lastKeyNanoseconds_ + settings_.idleNanoseconds);
     if (settings_.caller && settings_.timeLeftNanoseconds >= 0)
@@ -172,7 +181,7 @@ void BbsHost::TakeInput(Machine& machine, bool readable) {
     static telnet::Replies replies;
     const std::int64_t now = MonotonicNanoseconds();
     if (TakeCallerBytes(settings_.telnet ? &telnet_ : nullptr, decoder_, bytes, size,
-                        options_.charset, now, machine, replies) > 0) {
+                        options_.charset, DecoderTime(now), machine, replies) > 0) {
         lastKeyNanoseconds_ = now;
     }
     if (replies.size > 0)

@@ -190,7 +190,7 @@ TEST(AnsiBbsProfile, RandomEditsStayInStep) {
                     Put(screen, column + i, row, character, attribute);
             }
             screen.cursorColumn = static_cast<int>(random() % kTextColumns) + 1;
-            screen.cursorRow = static_cast<int>(random() % rows) + 1;
+            screen.cursorRow = static_cast<int>(random() % static_cast<unsigned>(rows)) + 1;
             screen.cursorShape = random() % 4 == 0 ? CursorShape::Hidden : CursorShape::Normal;
             terminal.Present(screen);
             terminal.ExpectShows(screen);
