@@ -22,6 +22,7 @@ namespace {
 
 inline constexpr char kLineFeed = 10;
 inline constexpr char kCarriageReturn = 13;
+inline constexpr char kFolderSeparators[] = "/\\:";
 
 // Writes all bytes, honouring an injected fault; returns 0 or the errno that stopped it.
 int WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count) {
@@ -95,6 +96,11 @@ int ResolveTarget(int directory, const char* name, TextFile& file, mode_t& mode,
     return 0;
 }
 
+// A folder part: a POSIX or DOS separator, or a DOS drive.
+bool NamesFolder(const char* name) {
+    return std::strpbrk(name, kFolderSeparators) != nullptr;
+}
+
 } // namespace
 
 TextFile* CreateTextFile(const char* name, int& error) {
@@ -105,6 +111,10 @@ TextFile* CreateTextFile(const char* name, int& error) {
     }
     if (std::strlen(name) > kMaxFileNameBytes) {
         error = ENAMETOOLONG;
+        return nullptr;
+    }
+    if (!CurrentHost().FolderNamesAllowed() && NamesFolder(name)) {
+        error = kFileErrorFolderName;
         return nullptr;
     }
     TextFile* file = nullptr;
@@ -159,6 +169,7 @@ int CloseFile(TextFile* file) {
     if (error != 0) (void)unlinkat(file->directory, file->tempName, 0);
     file->open = false;
     file->descriptor = -1;
+    if (error == 0) CurrentHost().FileSaved(file->targetName);
     return error;
 }
 
@@ -172,6 +183,8 @@ const char* FileErrorText(int error) {
         return "a directory has that name";
     case kFileErrorNotPlainFile:
         return "that name is not a plain file";
+    case kFileErrorFolderName:
+        return "a name here cannot have a folder part";
     case EACCES:
     case EPERM:
         return "permission denied";

@@ -18,13 +18,16 @@ namespace pc {
 inline constexpr int kFileErrorEmptyName = -1;
 inline constexpr int kFileErrorIsDirectory = -2;
 inline constexpr int kFileErrorNotPlainFile = -3; // a device, a pipe, a socket
+inline constexpr int kFileErrorFolderName = -4;   // names a folder where the host allows none
 
-// Returns nullptr and sets error when the file cannot be made: empty name, a directory or
+// Returns nullptr and sets error when the file cannot be made: empty name, a name with a
+// folder part where the host allows none (Host::FolderNamesAllowed), a directory or
 // another file that is not a plain file of that name, no permission to replace it, a name the
 // file system refuses. A symbolic link is followed: the file it points to gets the form.
 TextFile* CreateTextFile(const char* name, int& error);
 void WriteToFile(TextFile* file, std::string_view bytes);
-// Returns 0 when the file is complete under its name, else the error that stopped it.
+// Returns 0 when the file is complete under its name (and tells the host, Host::FileSaved),
+// else the error that stopped it.
 int CloseFile(TextFile* file);
 // A short, plain-English reason for an error from CreateTextFile or CloseFile.
 const char* FileErrorText(int error);

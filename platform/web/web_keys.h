@@ -1,0 +1,50 @@
+// Key events of the page as the BIOS keystrokes a PC keyboard gives.
+//
+// A DOM keyboard event names the key's position (`code`, e.g. "KeyQ", "ArrowLeft") and what
+// it types in the user's layout (`key`, e.g. "a", "é", "Enter"). A key that types one
+// character, with no Ctrl or Alt (AltGr counts as neither), gives that character, as the
+// user's layout has it, in CP437, with the scan code of its position; a character CP437 lacks
+// gives nothing. Every other key is looked up by its position and the modifiers held.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/pc.h"
+
+namespace pc {
+
+// Modifier bits, as the page reads them from the event (getModifierState).
+namespace dom {
+inline constexpr unsigned kShift = 1u << 0;
+inline constexpr unsigned kCtrl = 1u << 1;
+inline constexpr unsigned kAlt = 1u << 2;
+inline constexpr unsigned kMeta = 1u << 3;
+inline constexpr unsigned kAltGraph = 1u << 4;
+inline constexpr unsigned kCapsLock = 1u << 5;
+inline constexpr unsigned kNumLock = 1u << 6;
+} // namespace dom
+
+struct DomKey {
+    std::string_view code; // the event's code: the key's position
+    char32_t character = 0; // the event's key when it is one character, else 0
+    unsigned modifiers = 0; // dom:: bits
+};
+
+enum class PageKeyAction : std::uint8_t {
+    None,             // nothing for the program: the browser keeps the key
+    Keystroke,        // push the keystroke
+    ToggleFullScreen, // Alt+Enter: the page's own key
+};
+
+struct PageKey {
+    PageKeyAction action = PageKeyAction::None;
+    Keystroke keystroke{};
+    // The browser's own use of the key is suppressed (Backspace, Tab, the arrows, F-keys
+    // ...), except with Ctrl or Meta held, whose shortcuts stay the browser's.
+    bool preventDefault = false;
+};
+
+PageKey MapDomKey(const DomKey& key);
+
+} // namespace pc

@@ -1,0 +1,15 @@
+// The paced programs never wait for input: the page calls them once per animation frame.
+#include <cstdio>
+#include <cstdlib>
+
+#include "web_host.h"
+
+namespace pc {
+
+void WaitForPageInput(int timeoutMilliseconds) {
+    (void)timeoutMilliseconds;
+    std::fputs("this program's page does not wait for keys\n", stderr);
+    std::abort();
+}
+
+} // namespace pc

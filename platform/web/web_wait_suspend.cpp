@@ -1,0 +1,16 @@
+// Waiting for the page by suspending the program (ASYNCIFY): the wasm stack is unwound while
+// the page runs, and rewound when the page's promise settles.
+#include <emscripten/em_js.h>
+
+#include "web_host.h"
+
+EM_ASYNC_JS(void, tavik_page_wait, (int timeoutMilliseconds),
+            { await Module.tavikWait(timeoutMilliseconds); });
+
+namespace pc {
+
+void WaitForPageInput(int timeoutMilliseconds) {
+    tavik_page_wait(timeoutMilliseconds);
+}
+
+} // namespace pc
