@@ -19,7 +19,7 @@
 EM_JS(void, tavik_page_show,
       (const std::uint8_t* rgba, int width, int height, int x, int y, int changedWidth,
        int changedHeight),
-      { Module.tavikShow(rgba, width, height, x, y, changedWidth, changedHeight); });
+      { Module.tavikShow(HEAPU8, rgba, width, height, x, y, changedWidth, changedHeight); });
 EM_JS(void, tavik_page_saved, (const char* path), { Module.tavikSaved(UTF8ToString(path)); });
 EM_JS(void, tavik_page_ended, (int status), { Module.tavikEnded(status); });
 
@@ -37,8 +37,6 @@ constexpr int kKeyPreventDefault = 4; // the browser must not act on it
 } // namespace
 
 WebHost::WebHost() {
-    mkdir(kFormFolder, 0777);
-    if (chdir(kFormFolder) != 0) std::perror(kFormFolder);
     TakeDueRetraces(blink_, MonotonicNanoseconds());
 }
 
@@ -84,7 +82,14 @@ DosTime WebHost::ReadClock() {
     return clockGiven_ ? clock_ : LocalDosTime();
 }
 
+// The folder is made when the first file is named, so a program that writes none (the intro,
+// built without a file system) never needs one.
 int WebHost::FileDirectory() {
+    if (!folderMade_) {
+        mkdir(kFormFolder, 0777);
+        if (chdir(kFormFolder) != 0) std::perror(kFormFolder);
+        folderMade_ = true;
+    }
     return AT_FDCWD;
 }
 
@@ -103,8 +108,8 @@ void WebHost::EndProcess(Machine& machine, int status) {
 // A key event of the page: code and modifiers as web_keys.h takes them, character the key's
 // one character or 0. Returns kKey* bits.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavik_key(const char* code, int character, int modifiers) {
-    const pc::PageKey key = pc::MapDomKey(
-        {code, static_cast<char32_t>(character), static_cast<unsigned>(modifiers)});
+    const pc::PageKey key =
+        pc::MapDomKey({code, static_cast<char32_t>(character), static_cast<unsigned>(modifiers)});
     int answer = key.preventDefault ? pc::kKeyPreventDefault : 0;
     if (key.action == pc::PageKeyAction::ToggleFullScreen) answer |= pc::kKeyFullScreen;
     pc::Machine* machine = pc::BoundMachine();

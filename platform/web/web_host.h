@@ -51,6 +51,7 @@ class WebHost final : public Host {
 
     WebScreen screen_{};
     PagePacer blink_{}; // retraces since the host started, for the cursor's blink
+    bool folderMade_ = false;
     bool clockGiven_ = false;
     DosTime clock_{};
 };

@@ -26,7 +26,7 @@ inline constexpr unsigned kNumLock = 1u << 6;
 } // namespace dom
 
 struct DomKey {
-    std::string_view code; // the event's code: the key's position
+    std::string_view code;  // the event's code: the key's position
     char32_t character = 0; // the event's key when it is one character, else 0
     unsigned modifiers = 0; // dom:: bits
 };

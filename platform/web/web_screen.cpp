@@ -37,8 +37,7 @@ Palette DacColours(const Vga& vga) {
 }
 
 // The smallest rectangle holding every pixel in which the two pictures differ.
-WebRect ChangedRect(const std::uint8_t* picture, const std::uint8_t* shown, int width,
-                    int height) {
+WebRect ChangedRect(const std::uint8_t* picture, const std::uint8_t* shown, int width, int height) {
     int top = -1;
     int bottom = -1;
     int left = width;
@@ -79,7 +78,8 @@ void Paint(const std::uint8_t* picture, int width, const WebRect& rect, const Pa
 WebUpdate Present(const std::uint8_t* picture, std::uint8_t* shown, int width, int height,
                   bool whole, const Palette& palette, WebScreen& screen) {
     WebUpdate update{width, height, {}};
-    update.changed = whole ? WebRect{0, 0, width, height} : ChangedRect(picture, shown, width, height);
+    update.changed =
+        whole ? WebRect{0, 0, width, height} : ChangedRect(picture, shown, width, height);
     if (update.changed.width == 0) return update;
     Paint(picture, width, update.changed, palette, screen.rgba.data());
     std::memcpy(shown, picture, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

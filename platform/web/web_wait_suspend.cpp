@@ -1,6 +1,7 @@
 // Waiting for the page by suspending the program (ASYNCIFY): the wasm stack is unwound while
 // the page runs, and rewound when the page's promise settles.
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include "web_host.h"
 
