@@ -75,3 +75,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tavik_intro_start(int clockGiven, int hours
     if (LimitReached()) stage = Stage::Held;
     emscripten_request_animation_frame_loop(Frame, nullptr);
 }
+
+// Passes of the frame loop run so far (the page's benchmark and tests read it).
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik_intro_passes() {
+    return adintro::CompletedPasses();
+}

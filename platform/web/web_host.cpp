@@ -100,16 +100,27 @@ void WebHost::FileSaved(const char* path) {
 void WebHost::EndProcess(Machine& machine, int status) {
     Present(machine, BlinkRetraces());
     AnnounceEnd(status);
-    emscripten_exit_with_live_runtime();
+    StopProgram();
 }
 
 } // namespace pc
 
-// A key event of the page: code and modifiers as web_keys.h takes them, character the key's
-// one character or 0. Returns kKey* bits.
-extern "C" EMSCRIPTEN_KEEPALIVE int tavik_key(const char* code, int character, int modifiers) {
-    const pc::PageKey key =
-        pc::MapDomKey({code, static_cast<char32_t>(character), static_cast<unsigned>(modifiers)});
+// A key event of the page. The page writes the event's code (ASCII, NUL-ended) into
+// tavik_key_code's buffer, then calls tavik_key with the key's one character (or 0) and the
+// modifiers as web_keys.h takes them; the answer is kKey* bits. Nothing here touches the
+// stack of a suspended program, so the page may call it while one waits.
+namespace {
+char domCode[pc::kDomCodeBytes] = {};
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* tavik_key_code() {
+    return domCode;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik_key(int character, int modifiers) {
+    domCode[pc::kDomCodeBytes - 1] = 0;
+    const pc::PageKey key = pc::MapDomKey(
+        {domCode, static_cast<char32_t>(character), static_cast<unsigned>(modifiers)});
     int answer = key.preventDefault ? pc::kKeyPreventDefault : 0;
     if (key.action == pc::PageKeyAction::ToggleFullScreen) answer |= pc::kKeyFullScreen;
     pc::Machine* machine = pc::BoundMachine();
@@ -119,7 +130,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavik_key(const char* code, int character, i
     return answer;
 }
 
-// The Unicode glyph of a CP437 byte, for showing a saved file as text.
+// The bound machine's text cells (80x25, character then attribute), for the page's copy of
+// the screen as text; 0 when nothing is bound.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavik_text_cells() {
+    const pc::Machine* machine = pc::BoundMachine();
+    return machine != nullptr ? machine->text.cells.data() : nullptr;
+}
+
+// The Unicode glyph of a CP437 byte, for showing a saved file or the screen as text.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavik_cp437_glyph(int byte) {
     return static_cast<int>(pc::kCp437ToUnicode[static_cast<std::size_t>(byte & 0xFF)]);
 }

@@ -1,7 +1,7 @@
 // The web host: the emulated PC in a page. The page (site/tavik.js) loads one program's
 // module, hands it key events and shows what it draws; the host meets it through a few
 // imports (show a picture, a file saved, the program ended, wait for input) and exports
-// (a key event, a CP437 glyph).
+// (a key event, the text cells, a CP437 glyph).
 //
 // Present path: RenderWebScreen (web_screen.h) brings the native RGBA picture up to date;
 // the changed rectangle goes to the page's canvas, which the page scales for display.
@@ -56,9 +56,12 @@ class WebHost final : public Host {
     DosTime clock_{};
 };
 
-// Supplied by the library linked: suspends until the page has input for the program or
-// timeoutMilliseconds have passed (tavik_web_blocking), or stops with a message
-// (tavik_web_paced, whose programs never wait).
+// Supplied by the library linked. tavik_web_blocking: WaitForPageInput suspends until the
+// page has input for the program or timeoutMilliseconds have passed; StopProgram suspends
+// for good, the page and its last screen staying as they are. tavik_web_paced, whose
+// programs never wait: WaitForPageInput stops with a message; StopProgram leaves the
+// program's code while its memory and the page stay.
 void WaitForPageInput(int timeoutMilliseconds);
+[[noreturn]] void StopProgram();
 
 } // namespace pc

@@ -25,6 +25,9 @@ inline constexpr unsigned kCapsLock = 1u << 5;
 inline constexpr unsigned kNumLock = 1u << 6;
 } // namespace dom
 
+// The longest code is "NumpadMultiply"; anything longer is no key of the table.
+inline constexpr int kDomCodeBytes = 32;
+
 struct DomKey {
     std::string_view code;  // the event's code: the key's position
     char32_t character = 0; // the event's key when it is one character, else 0

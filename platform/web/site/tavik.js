@@ -22,6 +22,10 @@
   ];
   const kPrograms = ["appgen", "adintro"];
   const kDisplayAspect = 4 / 3;
+  const kTextPictureWidth = 720;
+  const kTextColumns = 80;
+  const kTextRows = 25;
+  const kDomCodeBytes = 32; // platform/web/web_keys.h
 
   const body = document.body;
   const screen = document.getElementById("screen");
@@ -30,6 +34,7 @@
   const viewContext = view.getContext("2d");
   const stage = document.getElementById("stage");
   const status = document.getElementById("status");
+  const screenText = document.getElementById("screen-text");
   const tavik = { module: null, firstScreenMs: null, savedPath: null };
   window.tavik = tavik;
 
@@ -37,6 +42,8 @@
   let scaleY = 1;
   let imageData = null;
   let wakeProgram = null;
+  let glyphs = null;
+  let shownHeap = null; // the module's memory, as the last present handed it over
 
   function setState(state) {
     body.dataset.state = state;
@@ -91,6 +98,30 @@
     screenContext.putImageData(imageData, 0, 0, x, y, changedWidth, changedHeight);
     redrawView(x, y, changedWidth, changedHeight);
     if (tavik.firstScreenMs === null) tavik.firstScreenMs = performance.now();
+    shownHeap = heap;
+    if (width === kTextPictureWidth) copyScreenText();
+  }
+
+  // The text screen as 25 lines of text in #screen-text, for screen readers (and tests).
+  function copyScreenText() {
+    if (tavik.module === null || shownHeap === null || screen.width !== kTextPictureWidth) return;
+    const heap = shownHeap;
+    if (glyphs === null) {
+      glyphs = [];
+      for (let byte = 0; byte < 256; ++byte) {
+        glyphs.push(String.fromCodePoint(tavik.module._tavik_cp437_glyph(byte) || 32));
+      }
+    }
+    const cells = tavik.module._tavik_text_cells();
+    const lines = [];
+    for (let row = 0; row < kTextRows; ++row) {
+      let line = "";
+      for (let column = 0; column < kTextColumns; ++column) {
+        line += glyphs[heap[cells + (row * kTextColumns + column) * 2]];
+      }
+      lines.push(line.trimEnd());
+    }
+    screenText.textContent = lines.join("\n");
   }
 
   function toggleFullScreen() {
@@ -110,9 +141,15 @@
 
   // One key for the program: answers whether the browser must leave it alone.
   function sendKey(code, character, modifierBits) {
-    if (tavik.module === null) return 0;
-    const answer = tavik.module.ccall("tavik_key", "number", ["string", "number", "number"],
-                                      [code, character, modifierBits]);
+    const module = tavik.module;
+    if (module === null) return 0;
+    // The code goes through the module's own buffer: a call made while appgen is suspended
+    // must not use the program's stack.
+    const buffer = module._tavik_key_code();
+    for (let i = 0; i < kDomCodeBytes - 1; ++i) {
+      module.HEAPU8[buffer + i] = i < code.length ? code.charCodeAt(i) & 0x7F : 0;
+    }
+    const answer = module._tavik_key(character, modifierBits);
     if (answer & kKeyFullScreen) toggleFullScreen();
     if ((answer & kKeyTaken) && wakeProgram !== null) wakeProgram();
     return answer;
@@ -269,6 +306,7 @@
       tavikWait: waitForInput,
     });
     tavik.module = module;
+    copyScreenText(); // the first screen came before the module was ready
     if (body.dataset.state === "loading") setState("running");
     if (program === "adintro") {
       const clock = readClock(parameters.get("clock"));
@@ -283,6 +321,7 @@
   if (kPrograms.includes(program)) {
     start(program, parameters).catch((error) => {
       status.textContent = `The program could not start: ${error.message}`;
+      console.error(error);
       setState("failed");
     });
   }
