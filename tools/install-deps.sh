@@ -7,9 +7,12 @@ set -euo pipefail
 build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
                xvfb xauth xdotool x11-apps ansilove)
+# The web page: its compiler, the browser its tests drive; npm where node came without it.
+web_packages=(emscripten chromium)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
 wanted=("${build_packages[@]}")
-[ "${1:-}" = "--tests" ] && wanted+=("${test_packages[@]}")
+[ "${1:-}" = "--tests" ] && wanted+=("${test_packages[@]}" "${web_packages[@]}")
 
 missing=()
 for package in "${wanted[@]}"; do
