@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/keys.h"
+
 namespace adintro {
 
 // ---- Star field ----------------------------------------------------------------------------
@@ -95,7 +97,7 @@ void WrapScrollPosition();
 
 // ---- Intro flow ----------------------------------------------------------------------------
 
-inline constexpr std::uint8_t kEscapeCode = 27;
+inline constexpr std::uint8_t kEscapeCode = pc::key::kEscape;
 
 // The last key code read in the frame loop; 32 (a blank) until a key is read.
 extern std::uint8_t keyCode;

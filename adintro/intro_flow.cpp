@@ -11,11 +11,11 @@
 
 namespace adintro {
 
-std::uint8_t keyCode = 32;
+std::uint8_t keyCode = pc::key::kSpace;
 
 namespace {
 
-inline constexpr std::uint8_t kBlankCode = 32;
+inline constexpr std::uint8_t kBlankCode = pc::key::kSpace;
 inline constexpr int kExitStatus = 0;
 
 // Standard text colours of the credit line.

@@ -18,11 +18,12 @@
 #include <string_view>
 
 #include "adintro/intro.h"
-#include "adintro/still_png.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
+#include "platform/kit/colour.h"
 #include "platform/kit/command_line.h"
 #include "platform/kit/retrace_clock.h"
+#include "platform/kit/still_png.h"
 #include "platform/pc.h"
 
 #if defined(TAVIK_HAVE_WINDOW)
@@ -30,10 +31,6 @@
 #endif
 #if defined(TAVIK_HAVE_PIXEL_TERMINAL)
 #include "platform/pixel_terminal/pixel_terminal_host.h"
-#endif
-
-#ifndef ADINTRO_VERSION
-#define ADINTRO_VERSION "0.30"
 #endif
 
 namespace {
@@ -44,19 +41,24 @@ inline constexpr int kMaxPasses = 1'000'000;
 
 inline constexpr std::string_view kProgram = "adintro";
 
-enum OptionId { kHelp, kVersion, kWindow, kTerminal, kScreenshot, kPasses, kClock };
+enum OptionId { kHelp, kVersion, kWindow, kTerminal, kScreenshot, kPasses, kClock, kColor };
 
+// clang-format off
 constexpr pc::cli::Option kOptions[] = {
-    {kHelp, "help", 'h', false},          {kVersion, "version", 'V', false},
+    {kHelp, "help", 'h', false},
+    {kVersion, "version", 'V', false},
 #if defined(TAVIK_HAVE_WINDOW)
     {kWindow, "window", 0, false},
 #endif
 #if defined(TAVIK_HAVE_PIXEL_TERMINAL)
     {kTerminal, "terminal", 0, false},
 #endif
-    {kScreenshot, "screenshot", 0, true}, {kPasses, "passes", 0, true},
+    {kScreenshot, "screenshot", 0, true},
+    {kPasses, "passes", 0, true},
     {kClock, "clock", 0, true},
+    {kColor, "color", 0, true},
 };
+// clang-format on
 
 inline constexpr std::string_view kHelpText =
     "Usage: adintro [OPTION]...\n"
@@ -71,6 +73,8 @@ inline constexpr std::string_view kHelpText =
 #if defined(TAVIK_HAVE_PIXEL_TERMINAL)
     "      --terminal         show it in this terminal as pixel graphics\n"
 #endif
+    "      --color=TIER       colours for the terminal (the pixels and the credit line):\n"
+    "                         16, 256 or 24bit (default: from COLORTERM and TERM)\n"
     "      --screenshot=FILE  no display: run start-up and N passes, write the frame as\n"
     "                         a 320x200 indexed PNG (its palette the DAC's, each 6-bit\n"
     "                         level v as (v << 2) | (v >> 4))\n"
@@ -140,11 +144,9 @@ Options ParseArguments(int argc, char** argv) {
     while (reader.Next()) {
         switch (reader.id) {
         case kHelp:
-            std::fwrite(kHelpText.data(), 1, kHelpText.size(), stdout);
-            std::exit(kExitOk);
+            pc::cli::ExitWithText(kHelpText);
         case kVersion:
-            std::printf("adintro %s\nTavik board advertisement intro\n", ADINTRO_VERSION);
-            std::exit(kExitOk);
+            pc::cli::ExitWithText("adintro " ADINTRO_VERSION "\nTavik board advertisement intro\n");
         case kWindow:
             SetMode(options, Mode::Window);
             break;
@@ -161,6 +163,12 @@ Options ParseArguments(int argc, char** argv) {
                 Fail("--passes takes a whole number from 0 to 1000000");
             options.passesGiven = true;
             break;
+        case kColor: {
+            pc::ColourTier tier{};
+            if (!pc::ParseColourTier(reader.value, tier)) Fail("--color takes 16, 256 or 24bit");
+            pc::OverrideColourTier(tier);
+            break;
+        }
         case kClock:
             if (!ParseClock(reader.value, options.clock))
                 Fail("--clock takes a time as HH:MM:SS.hh");
@@ -180,7 +188,7 @@ int TakeStill(const Options& options) {
     pc::MachineBinding binding(machine, host);
     adintro::RunIntroPasses(options.passes);
     std::string error;
-    if (!adintro::WriteStillPng(machine, options.screenshotPath, error)) {
+    if (!pc::WriteStillPng(machine, options.screenshotPath, error)) {
         std::fprintf(stderr, "adintro: %s\n", error.c_str());
         return 1;
     }

@@ -3,7 +3,7 @@
 // the cursor stands at column + i; at i = length it rests on the strip's right margin.
 #include "field_editor.h"
 
-#include "keys.h"
+#include "platform/keys.h"
 #include "platform/text_console.h"
 
 namespace appgen {
@@ -13,8 +13,11 @@ namespace {
 inline constexpr int kStripForeground = 7; // light grey
 inline constexpr int kStripBackground = 1; // blue
 inline constexpr std::uint8_t kBlankCell = 32;
+inline constexpr std::int8_t kFirstAcceptedCode = 30;
 
 // Accepted characters are 30-127: the key byte is taken as signed, so 128-255 are negative.
+// Codes 1-29 other than Backspace and Enter (Ctrl+letters, PC glyphs typed as characters)
+// do nothing.
 bool isAccepted(std::uint8_t key) {
     return static_cast<std::int8_t>(key) >= kFirstAcceptedCode;
 }
@@ -34,7 +37,7 @@ void editField(std::int16_t column, std::int16_t row, std::uint8_t* answer, std:
     int i = 0;
     for (;;) {
         const std::uint8_t key = pc::ReadKeyCode();
-        if (key == kKeyEnter) return;
+        if (key == pc::key::kEnter) return;
         if (isAccepted(key)) {
             if (i < length) {
                 const char typed = static_cast<char>(key);
@@ -43,19 +46,19 @@ void editField(std::int16_t column, std::int16_t row, std::uint8_t* answer, std:
                 ++i;
                 pc::MoveCursor(column + i, row);
             }
-        } else if (key == kKeyBackspace) {
+        } else if (key == pc::key::kBackspace) {
             if (i > 0) {
                 --i;
                 pc::WriteText("\b ");
                 pc::MoveCursor(column + i, row);
                 answer[i] = kBlankCell;
             }
-        } else if (key == kKeyExtended) {
+        } else if (key == pc::key::kExtended) {
             const std::uint8_t scanCode = pc::ReadKeyCode();
-            if (scanCode == kScanLeft && i > 0) {
+            if (scanCode == pc::scan::kLeft && i > 0) {
                 --i;
                 pc::MoveCursor(column + i, row);
-            } else if (scanCode == kScanRight && i < length) {
+            } else if (scanCode == pc::scan::kRight && i < length) {
                 ++i;
                 pc::MoveCursor(column + i, row);
                 // Only an untouched cell becomes a blank: a character typed there earlier is

@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/kit/colour.h"
 #include "platform/kit/command_line.h"
 #include "program_flow.h"
+#include "screenshot.h"
 
 #if defined(TAVIK_HAVE_TERMINAL)
 #include "platform/terminal/terminal_host.h"
@@ -23,18 +25,23 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr std::string_view kProgram = "appgen";
 
-enum OptionId { kHelp, kVersion, kTerminal, kWindow };
+enum OptionId { kHelp, kVersion, kTerminal, kWindow, kScreenshot, kKeys, kColor };
 
+// clang-format off
 constexpr pc::cli::Option kOptions[] = {
     {kHelp, "help", 'h', false},
     {kVersion, "version", 'V', false},
 #if defined(TAVIK_HAVE_TERMINAL)
     {kTerminal, "terminal", 0, false},
+    {kColor, "color", 0, true},
 #endif
 #if defined(TAVIK_HAVE_WINDOW)
     {kWindow, "window", 0, false},
 #endif
+    {kScreenshot, "screenshot", 0, true},
+    {kKeys, "keys", 0, true},
 };
+// clang-format on
 
 constexpr std::string_view kHelpText =
     "Usage: appgen [OPTION]...\n"
@@ -45,10 +52,15 @@ constexpr std::string_view kHelpText =
     "Options:\n"
 #if defined(TAVIK_HAVE_TERMINAL)
     "      --terminal         run in this terminal (the default; at least 80x24)\n"
+    "      --color=TIER       colours for the terminal: 16, 256 or 24bit (default: from\n"
+    "                         COLORTERM and TERM)\n"
 #endif
 #if defined(TAVIK_HAVE_WINDOW)
     "      --window           run in a window of its own\n"
 #endif
+    "      --screenshot=FILE  no display: run on the key bytes of --keys (as a terminal\n"
+    "                         sends them) and write the last screen as a 720x400 PNG\n"
+    "      --keys=FILE        the key bytes for --screenshot\n"
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
     "\n"
@@ -59,42 +71,68 @@ constexpr std::string_view kHelpText =
     "  last page  any key ends the run\n"
     "\n"
     "Exit status:\n"
-    "  0  help or version shown\n"
+    "  0  help or version shown, or the screenshot written\n"
     "  1  a finished run: the form is saved\n"
     "  2  the form could not be saved, a usage error, or appgen could not start\n";
 
-enum class HostChoice { Terminal, Window };
+enum class HostChoice { Terminal, Window, Screenshot };
+
+struct Options {
+    HostChoice choice = HostChoice::Terminal;
+    std::string screenshotPath;
+    std::string keysPath;
+};
 
 [[noreturn]] void UsageError(std::string_view message) {
     pc::cli::ReportUsageError(kProgram, message);
     std::exit(kExitUsage);
 }
 
-HostChoice ReadOptions(int argc, char** argv) {
-    HostChoice choice = HostChoice::Terminal;
+void Choose(Options& options, HostChoice wanted, bool& chosen) {
+    if (chosen && wanted != options.choice)
+        UsageError("choose one of --terminal, --window and --screenshot");
+    options.choice = wanted;
+    chosen = true;
+}
+
+Options ReadOptions(int argc, char** argv) {
+    Options options;
     bool chosen = false;
     pc::cli::Reader reader(argc, argv, kOptions);
     while (reader.Next()) {
         switch (reader.id) {
         case kHelp:
-            std::fwrite(kHelpText.data(), 1, kHelpText.size(), stdout);
-            std::exit(kExitOk);
+            pc::cli::ExitWithText(kHelpText);
         case kVersion:
-            std::printf("appgen %s\nTavik Application Generator v.30\n", TAVIK_VERSION);
-            std::exit(kExitOk);
+            pc::cli::ExitWithText("appgen " TAVIK_VERSION "\nTavik Application Generator v.30\n");
         case kTerminal:
-        case kWindow: {
-            const HostChoice wanted =
-                reader.id == kWindow ? HostChoice::Window : HostChoice::Terminal;
-            if (chosen && wanted != choice) UsageError("choose one of --terminal and --window");
-            choice = wanted;
-            chosen = true;
+            Choose(options, HostChoice::Terminal, chosen);
+            break;
+        case kWindow:
+            Choose(options, HostChoice::Window, chosen);
+            break;
+        case kScreenshot:
+            Choose(options, HostChoice::Screenshot, chosen);
+            options.screenshotPath = reader.value;
+            if (options.screenshotPath.empty()) UsageError("--screenshot needs a file name");
+            break;
+        case kColor: {
+            pc::ColourTier tier{};
+            if (!pc::ParseColourTier(reader.value, tier))
+                UsageError("--color takes 16, 256 or 24bit");
+            pc::OverrideColourTier(tier);
             break;
         }
+        case kKeys:
+            options.keysPath = reader.value;
+            if (options.keysPath.empty()) UsageError("--keys needs a file name");
+            break;
         }
     }
     if (!reader.error.empty()) UsageError(reader.error);
-    return choice;
+    if ((options.choice == HostChoice::Screenshot) != !options.keysPath.empty())
+        UsageError("--screenshot and --keys go together");
+    return options;
 }
 
 std::unique_ptr<pc::Host> OpenHost(HostChoice choice, std::string& error) {
@@ -116,10 +154,15 @@ std::unique_ptr<pc::Host> OpenHost(HostChoice choice, std::string& error) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const HostChoice choice = ReadOptions(argc, argv);
-    static pc::Machine machine;
+    const Options options = ReadOptions(argc, argv);
     std::string error;
-    std::unique_ptr<pc::Host> host = OpenHost(choice, error);
+    if (options.choice == HostChoice::Screenshot) {
+        if (appgen::TakeScreenshot(options.screenshotPath, options.keysPath, error)) return kExitOk;
+        std::fprintf(stderr, "appgen: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    static pc::Machine machine;
+    std::unique_ptr<pc::Host> host = OpenHost(options.choice, error);
     if (host == nullptr) {
         std::fprintf(stderr, "appgen: %s\n", error.c_str());
         return kExitUsage;

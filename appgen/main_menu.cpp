@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "keys.h"
+#include "platform/keys.h"
 #include "platform/text_console.h"
 #include "program_flow.h"
 #include "question_pages.h"
@@ -59,15 +59,15 @@ void runMainMenu() {
     std::int16_t selection = 0;
     for (;;) {
         const std::uint8_t key = pc::ReadKeyCode();
-        if ((key == kScanUp || key == kScanLeft) && selection != 0) {
+        if ((key == pc::scan::kUp || key == pc::scan::kLeft) && selection != 0) {
             drawItem(selection, kItemForeground, kItemBackground);
             --selection;
             drawItem(selection, kBarForeground, kBarBackground);
-        } else if ((key == kScanDown || key == kScanRight) && selection != kLeaveItem) {
+        } else if ((key == pc::scan::kDown || key == pc::scan::kRight) && selection != kLeaveItem) {
             drawItem(selection, kItemForeground, kItemBackground);
             ++selection;
             drawItem(selection, kBarForeground, kBarBackground);
-        } else if (key == kKeyEnter || key == kKeySpace) {
+        } else if (key == pc::key::kEnter || key == pc::key::kSpace) {
             pc::SetCursorShape(pc::CursorShape::Normal);
             selectItem(selection);
             pc::SetCursorShape(pc::CursorShape::Hidden);

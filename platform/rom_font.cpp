@@ -7,6 +7,7 @@
 // for descenders. The table is built from the drawing when this file is compiled.
 #include <string_view>
 
+#include "font_drawing.h"
 #include "vga_bios.h"
 
 namespace pc {
@@ -161,24 +162,16 @@ inline constexpr std::string_view kFontDrawing = R"(
 )";
 
 inline constexpr int kGlyphsPerBlock = 8;
-inline constexpr std::size_t kGlyphCellChars = kGlyphsPerBlock + 1; // 8 pixels and a blank
 
 using FontTable = std::array<std::uint8_t, kRomFontBytes>;
-
-constexpr bool IsPixel(char c) {
-    return c == '#' || c == '.';
-}
+using font_drawing::IsPixel;
 
 // Reads one row line of a block: glyph g of the block gets its byte for this row.
 constexpr void ReadRowLine(std::string_view line, int block, int row, FontTable& font) {
     for (int g = 0; g < kGlyphsPerBlock; ++g) {
-        std::uint8_t bits = 0;
-        for (std::size_t x = 0; x < 8; ++x) {
-            const char c = line[static_cast<std::size_t>(g) * kGlyphCellChars + x];
-            bits = static_cast<std::uint8_t>((bits << 1) | (c == '#' ? 1 : 0));
-        }
         const int code = block * kGlyphsPerBlock + g;
-        font[static_cast<std::size_t>(code * kRomFontGlyphBytes + row)] = bits;
+        font[static_cast<std::size_t>(code * kRomFontGlyphBytes + row)] =
+            font_drawing::GlyphRowByte(line, g);
     }
 }
 
@@ -200,12 +193,8 @@ consteval FontTable BuildFont(std::string_view drawing) {
             continue;
         }
         if (block < 0 || row >= kRomFontGlyphBytes ||
-            line.size() != kGlyphCellChars * kGlyphsPerBlock - 1)
+            !font_drawing::IsRowLine(line, kGlyphsPerBlock))
             throw "malformed font drawing";
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const bool separator = i % kGlyphCellChars == 8;
-            if (separator ? line[i] != ' ' : !IsPixel(line[i])) throw "malformed font drawing";
-        }
         ReadRowLine(line, block, row, font);
         ++row;
         ++rowLines;

@@ -6,15 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "keys.h"
+
 namespace pc {
 
 namespace {
 
-inline constexpr char kCarriageReturn = 13;
-inline constexpr char kLineFeed = 10;
-inline constexpr char kBackspace = 8;
-inline constexpr std::uint8_t kBlank = 32;
-inline constexpr std::uint8_t kEmptyKeystrokeCode = 3;
+inline constexpr std::uint8_t kBlank = ascii::kSpace;
 
 TextScreen& Screen() {
     return CurrentMachine().text;
@@ -69,12 +67,13 @@ void SetCursorShape(CursorShape shape) {
 
 void WriteText(std::string_view bytes) {
     TextScreen& screen = Screen();
-    for (const char byte : bytes) {
-        if (byte == kCarriageReturn) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte == ascii::kCarriageReturn) {
             screen.cursorColumn = 1;
-        } else if (byte == kLineFeed) {
+        } else if (byte == ascii::kLineFeed) {
             screen.cursorRow = std::min(kTextRows, screen.cursorRow + 1);
-        } else if (byte == kBackspace) {
+        } else if (byte == ascii::kBackspace) {
             screen.cursorColumn = std::max(1, screen.cursorColumn - 1);
         } else {
             PutCell(screen, screen.cursorColumn, screen.cursorRow, static_cast<std::uint8_t>(byte));
@@ -105,8 +104,8 @@ std::uint8_t ReadKeyCode() {
     }
     Keystroke keystroke;
     while (!PopKeystroke(machine, keystroke)) CurrentHost().WaitForKeystroke(machine);
-    if (keystroke.character != 0) return keystroke.character;
-    if (keystroke.scanCode == 0) return kEmptyKeystrokeCode;
+    if (keystroke.character != key::kExtended) return keystroke.character;
+    if (keystroke.scanCode == 0) return key::kCtrlBreak;
     keyboard.scanCodeHeld = true;
     keyboard.heldScanCode = keystroke.scanCode;
     return 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (and, with --tests, what the tests need).
+# Installs the Debian packages the build needs (and, with --tests, what the tests need; with
+# --package, what tools/package-check.sh needs to make and check the .deb).
 # As root it installs them directly, otherwise through sudo; where neither works it prints
 # the one apt-get line to run and fails.
 set -euo pipefail
@@ -10,9 +11,15 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang lib
 # The web page: its compiler, the browser its tests drive; npm where node came without it.
 web_packages=(emscripten chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+package_packages=(dpkg-dev lintian desktop-file-utils mandoc groff-base man-db)
 
 wanted=("${build_packages[@]}")
-[ "${1:-}" = "--tests" ] && wanted+=("${test_packages[@]}" "${web_packages[@]}")
+for option in "$@"; do
+  case "$option" in
+    --tests) wanted+=("${test_packages[@]}" "${web_packages[@]}") ;;
+    --package) wanted+=("${package_packages[@]}") ;;
+  esac
+done
 
 missing=()
 for package in "${wanted[@]}"; do

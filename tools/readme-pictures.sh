@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Remakes the README's pictures: runs appgen on the headless host with a script of keys
-# (tools/screendump), dumps the emulated screen as an 80-column .BIN and renders it with
-# ansilove. Writes docs/file-name-page.png and docs/main-menu.png.
+# Remakes the README's pictures of appgen: runs it without a display on a file of key bytes
+# (appgen --screenshot FILE.png --keys FILE) in a scratch folder, so that the pictures show
+# our own text font. Writes docs/file-name-page.png and docs/main-menu.png.
+# (tools/screendump still exports a screen as an 80-column .BIN for scene viewers.)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/pictures"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIK_TESTS=OFF -DTAVIK_BENCH=OFF >/dev/null
-cmake --build "$build" --target screendump >/dev/null
+cmake --build "$build" --target appgen >/dev/null
 mkdir -p "$top/docs"
-general='{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}'
-"$build/tools/screendump/screendump" 'QUILL.APP' "$build/file-name-page.bin"
-"$build/tools/screendump/screendump" "QUILL.APP{Enter}$general$general{Down}{Down}" "$build/main-menu.bin"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+enter=$'\r'
+down=$'\e[B'
+general=$(printf "$enter%.0s" $(seq 20))
+printf '%s' 'QUILL.APP' >"$scratch/file-name-page.keys"
+printf '%s' "QUILL.APP$enter$general$down$down" >"$scratch/main-menu.keys"
 for picture in file-name-page main-menu; do
-  ansilove -c 80 -o "$top/docs/$picture.png" "$build/$picture.bin" >/dev/null
+  (cd "$scratch" && "$build/appgen/appgen" --screenshot "$top/docs/$picture.png" \
+    --keys "$scratch/$picture.keys")
 done
 echo "wrote docs/file-name-page.png docs/main-menu.png"

@@ -13,5 +13,6 @@ for preset in dev asan fuzz; do
   ctest --preset "$preset"
 done
 tools/host-deletion-check.sh
+tools/package-check.sh
 echo "== web"
 tools/web-test.sh

@@ -1,6 +1,6 @@
 // Terminal bytes per step of a generator run, side by side with a naive full repaint of the
-// same screen (every cell, row by row, full colours at every attribute change), in both
-// colour modes. Prints a table with the targets, then times the encoder.
+// same screen (every cell, row by row, full colours at every attribute change), in the three
+// colour tiers. Prints a table with the targets, then times the encoder.
 //
 // Each step is a chain of screens: the encoder shows them in order from a fresh terminal and
 // the last frame is the one measured, so the terminal state before it is what a run leaves.
@@ -23,8 +23,20 @@ using pc::TextScreen;
 struct Step {
     const char* name;
     std::vector<TextScreen> chain; // the last screen is measured
-    double limitBytes;             // target in 16-colour mode; < 0: none
+    double limitBytes;             // target in the tiers that have one; < 0: none
     bool limitIsRatio;             // limit as a fraction of the naive repaint
+};
+
+struct Tier {
+    const char* name;
+    pc::ColourTier tier;
+    bool byteTarget; // the byte targets hold here; ratio targets hold in every tier
+};
+
+constexpr Tier kTiers[] = {
+    {"16-colour", pc::ColourTier::Ansi16, true},
+    {"256-colour", pc::ColourTier::Xterm256, true},
+    {"24-bit", pc::ColourTier::TrueColour, false},
 };
 
 #if TAVIK_BENCH_REAL_SCREENS
@@ -146,9 +158,9 @@ std::vector<Step> BuildSteps() {
 
 #endif
 
-std::size_t MeasuredBytes(const Step& step, pc::ColourMode mode) {
+std::size_t MeasuredBytes(const Step& step, pc::ColourTier tier) {
     pc::ShownTerminal shown;
-    const pc::EncoderOptions options{mode, true};
+    const pc::EncoderOptions options{tier, true};
     static pc::FrameBytes out;
     for (const TextScreen& screen : step.chain) {
         out.Clear();
@@ -157,50 +169,52 @@ std::size_t MeasuredBytes(const Step& step, pc::ColourMode mode) {
     return out.size;
 }
 
-std::size_t NaiveBytes(const TextScreen& screen, pc::ColourMode mode) {
+std::size_t NaiveBytes(const TextScreen& screen, pc::ColourTier tier) {
     static pc::FrameBytes out;
     out.Clear();
-    pc::EncodeNaiveFrame(screen, mode, out);
+    pc::EncodeNaiveFrame(screen, tier, out);
     return out.size;
 }
 
+bool MeetsTarget(const Step& step, const Tier& tier, double bytes, double naive) {
+    if (step.limitBytes < 0) return true;
+    if (step.limitIsRatio) return bytes <= step.limitBytes * naive;
+    return !tier.byteTarget || bytes <= step.limitBytes;
+}
+
 bool PrintTable(const std::vector<Step>& steps) {
-    std::printf("Terminal bytes per step (%s)\n", kSource);
-    std::printf("%-14s %9s %9s %7s %9s %9s %7s  %-15s %s\n", "step", "16-colour", "naive", "ratio",
-                "24-bit", "naive", "ratio", "target", "");
+    std::printf("Terminal bytes per step (%s); byte targets hold in 16 and 256 colours\n", kSource);
+    std::printf("%-14s", "step");
+    for (const Tier& tier : kTiers) std::printf(" %10s %7s %6s", tier.name, "naive", "ratio");
+    std::printf("  %-15s\n", "target");
     bool allMet = true;
     for (const Step& step : steps) {
-        const auto ansi = static_cast<double>(MeasuredBytes(step, pc::ColourMode::Ansi16));
-        const auto ansiNaive =
-            static_cast<double>(NaiveBytes(step.chain.back(), pc::ColourMode::Ansi16));
-        const auto rgb = static_cast<double>(MeasuredBytes(step, pc::ColourMode::TrueColour));
-        const auto rgbNaive =
-            static_cast<double>(NaiveBytes(step.chain.back(), pc::ColourMode::TrueColour));
-        char target[32] = "-";
-        const char* verdict = "";
-        if (step.limitBytes >= 0) {
-            const double limit = step.limitIsRatio ? step.limitBytes * ansiNaive : step.limitBytes;
-            const bool met =
-                ansi <= limit && (!step.limitIsRatio || rgb <= step.limitBytes * rgbNaive);
-            allMet = allMet && met;
-            verdict = met ? "met" : "MISSED";
-            if (step.limitIsRatio) {
-                std::snprintf(target, sizeof target, "<= %.1f x naive", step.limitBytes);
-            } else {
-                std::snprintf(target, sizeof target, "<= %.0f", step.limitBytes);
-            }
+        std::printf("%-14s", step.name);
+        bool met = true;
+        for (const Tier& tier : kTiers) {
+            const auto bytes = static_cast<double>(MeasuredBytes(step, tier.tier));
+            const auto naive = static_cast<double>(NaiveBytes(step.chain.back(), tier.tier));
+            met = MeetsTarget(step, tier, bytes, naive) && met;
+            std::printf(" %10.0f %7.0f %6.3f", bytes, naive, bytes / naive);
         }
-        std::printf("%-14s %9.0f %9.0f %7.3f %9.0f %9.0f %7.3f  %-15s %s\n", step.name, ansi,
-                    ansiNaive, ansi / ansiNaive, rgb, rgbNaive, rgb / rgbNaive, target, verdict);
+        char target[32] = "-";
+        if (step.limitIsRatio) {
+            std::snprintf(target, sizeof target, "<= %.1f x naive", step.limitBytes);
+        } else if (step.limitBytes >= 0) {
+            std::snprintf(target, sizeof target, "<= %.0f", step.limitBytes);
+        }
+        const char* verdict = step.limitBytes < 0 ? "" : (met ? "met" : "MISSED");
+        std::printf("  %-15s %s\n", target, verdict);
+        allMet = allMet && met;
     }
     std::printf("\n");
     return allMet;
 }
 
 // Encoder time for each step's measured frame.
-void EncodeStep(benchmark::State& state, const Step* step, pc::ColourMode mode) {
+void EncodeStep(benchmark::State& state, const Step* step, pc::ColourTier tier) {
     std::size_t bytes = 0;
-    for (auto _ : state) bytes = MeasuredBytes(*step, mode);
+    for (auto _ : state) bytes = MeasuredBytes(*step, tier);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
@@ -210,10 +224,11 @@ int main(int argc, char** argv) {
     static const std::vector<Step> steps = BuildSteps();
     const bool met = PrintTable(steps);
     for (const Step& step : steps) {
-        benchmark::RegisterBenchmark((std::string("encode/16-colour/") + step.name).c_str(),
-                                     EncodeStep, &step, pc::ColourMode::Ansi16);
-        benchmark::RegisterBenchmark((std::string("encode/24-bit/") + step.name).c_str(),
-                                     EncodeStep, &step, pc::ColourMode::TrueColour);
+        for (const Tier& tier : kTiers) {
+            benchmark::RegisterBenchmark(
+                (std::string("encode/") + tier.name + "/" + step.name).c_str(), EncodeStep, &step,
+                tier.tier);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 #include "command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace pc::cli {
 
@@ -117,6 +118,11 @@ std::string Printable(std::string_view argument) {
         argument.remove_prefix(length);
     }
     return shown;
+}
+
+void ExitWithText(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
 }
 
 void ReportUsageError(std::string_view program, std::string_view message) {

@@ -46,6 +46,9 @@ struct Reader {
 // control bytes and stray bytes as \xNN.
 std::string Printable(std::string_view argument);
 
+// Writes text to standard output and ends the process with status 0 (--help, --version).
+[[noreturn]] void ExitWithText(std::string_view text);
+
 // "PROGRAM: MESSAGE" then "Try 'PROGRAM --help' for more information." on standard error.
 void ReportUsageError(std::string_view program, std::string_view message);
 

@@ -93,7 +93,7 @@ const std::array<Utf8Glyph, 256> kCp437Utf8 = BuildUtf8(kGlyphs);
 
 int UnicodeToCp437(char32_t codePoint) {
     if (codePoint < 0x80) return -1;
-    for (int byte = 0x80; byte < 0x100; ++byte) {
+    for (int byte = 1; byte < 0x100; ++byte) {
         if (kGlyphs[static_cast<std::size_t>(byte)] == codePoint) return byte;
     }
     return -1;

@@ -25,9 +25,9 @@ struct Utf8Glyph {
 // UTF-8 of each byte's glyph, 0x00 as a space: 1 to 3 bytes, never a control byte.
 extern const std::array<Utf8Glyph, 256> kCp437Utf8;
 
-// The CP437 byte in 0x80-0xFF whose glyph is this code point, or -1. Code points below
-// 0x80 are ASCII and not looked up here; the PC glyphs of 0x01-0x1F and 0x7F are left out,
-// so typing one can never act as a control key.
+// The CP437 byte whose glyph is this code point, or -1: 0x80-0xFF, and the PC glyphs of
+// 0x01-0x1F and 0x7F. Code points below 0x80 are ASCII and not looked up here. Which typed
+// glyphs become keystrokes is the key decoder's rule (TypedCharacterKeystroke).
 int UnicodeToCp437(char32_t codePoint);
 
 } // namespace pc

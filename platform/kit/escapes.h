@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/keys.h"
+
 namespace pc::escapes {
 
-inline constexpr char kEscape = '\x1b';
-inline constexpr char kBackspace = '\x08';
-inline constexpr char kCarriageReturn = '\x0d';
-inline constexpr char kLineFeed = '\x0a';
-inline constexpr char kDelete = '\x7f';
+inline constexpr char kEscape = static_cast<char>(ascii::kEscape);
+inline constexpr char kBackspace = static_cast<char>(ascii::kBackspace);
+inline constexpr char kCarriageReturn = static_cast<char>(ascii::kCarriageReturn);
+inline constexpr char kLineFeed = static_cast<char>(ascii::kLineFeed);
+inline constexpr char kDelete = static_cast<char>(ascii::kDelete);
 // CAN: aborts an escape sequence the terminal is in the middle of (a frame cut by a crash).
 inline constexpr std::string_view kCancelSequence = "\x18";
 
@@ -43,13 +45,14 @@ inline constexpr char kEraseCharactersFinal = 'X';
 inline constexpr char kCursorPositionFinal = 'H';
 inline constexpr char kSgrFinal = 'm';
 
-// SGR parameters: 16-colour foreground 30-37 / bright 90-97, background 40-47;
-// 24-bit foreground 38;2;r;g;b and background 48;2;r;g;b.
+// SGR parameters: 16-colour foreground 30-37 / bright 90-97, background 40-47; extended
+// colours 38 (foreground) and 48 (background), then 5;n for palette entry n or 2;r;g;b.
 inline constexpr int kSgrForeground = 30;
 inline constexpr int kSgrBrightForeground = 90;
 inline constexpr int kSgrBackground = 40;
-inline constexpr int kSgrTrueForeground = 38;
-inline constexpr int kSgrTrueBackground = 48;
-inline constexpr int kSgrTrueColourSelector = 2;
+inline constexpr int kSgrExtendedForeground = 38;
+inline constexpr int kSgrExtendedBackground = 48;
+inline constexpr int kSgrRgbColour = 2;
+inline constexpr int kSgrIndexedColour = 5;
 
 } // namespace pc::escapes

@@ -1,57 +1,47 @@
 // Terminal input bytes to PC keystrokes, as a pure function of bytes and time.
 //
 // A terminal sends keys as bytes: printable ASCII as itself, control keys as control codes,
-// cursor and function keys as escape sequences (CSI "ESC [" or SS3 "ESC O" forms), Alt+key
-// as ESC before the key, non-ASCII characters as UTF-8. The decoder turns them into the
-// (character, scan code) pairs a PC keyboard gives. A sequence may arrive split over several
-// reads; the state in KeyDecoder carries it over. A lone ESC is only known to be the Escape
-// key once kLoneEscapeNanoseconds pass with nothing after it: the caller feeds the decoder
-// again (with no bytes) at KeyDecoderDeadline(). Unknown sequences are swallowed whole.
+// cursor and function keys as escape sequences (CSI "ESC [" or SS3 "ESC O" forms, a modifier
+// parameter when Shift, Ctrl or Alt is held), Alt+key as ESC before the key, non-ASCII
+// characters as UTF-8. The decoder names the PC key and its modifiers and takes the keystroke
+// from the BIOS table (platform/keys.h), so a combination the standard read does not know
+// gives nothing, never the plain key.
+//
+// Timing: a sequence must be complete kEscapeWindowNanoseconds after its ESC arrived (the
+// arrival time is the nowNanoseconds of the feed that brought the ESC). Each feed first
+// settles what has run out of time; the caller feeds again (with no bytes) at
+// KeyDecoderDeadline(). A sequence that runs out of time, or that a byte which cannot belong
+// to it cuts (a control byte, a byte over 0x7E), is taken apart: the ESC and the byte after
+// it are Alt+that key when the standard read has that keystroke (ESC O is Alt+O), otherwise
+// the ESC is Escape; every later byte is a key of its own, decoded again as if it had arrived
+// with the ESC. So ESC alone is Escape, ESC [ is Escape then "[", and an ESC whose window
+// closed before the next byte came is Escape, that byte a key of its own. Complete sequences
+// the decoder does not know, and over-long ones, are swallowed whole.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "platform/keys.h"
 #include "platform/pc.h"
 
 namespace pc {
 
-// An ESC with nothing after it for this long is the Escape key. 40 ms leaves room for the
-// wake-up, so the keystroke is there within 50 ms of the key press; terminals send a whole
-// sequence in one write, far faster.
-inline constexpr std::int64_t kLoneEscapeNanoseconds = 40'000'000;
+// 40 ms leaves room for the wake-up, so a lone Escape is there within 50 ms of the key press.
+// A terminal sends a whole sequence in one write, far faster; a person cannot type ESC and
+// another key this close together.
+inline constexpr std::int64_t kEscapeWindowNanoseconds = 40'000'000;
 inline constexpr std::size_t kMaxSequenceBytes = 32;
 inline constexpr std::size_t kMaxFeedBytes = 256;
-// A feed yields at most one keystroke per byte plus one for an Escape that timed out.
-inline constexpr std::size_t kMaxKeysPerFeed = kMaxFeedBytes + 1;
-
-// PC scan codes of the keys that have no character (character 0 + scan code).
-namespace scan {
-inline constexpr std::uint8_t kEscape = 1;
-inline constexpr std::uint8_t kBackspace = 14;
-inline constexpr std::uint8_t kTab = 15;
-inline constexpr std::uint8_t kEnter = 28;
-inline constexpr std::uint8_t kF1 = 59; // F1-F10 are 59-68
-inline constexpr std::uint8_t kF11 = 133;
-inline constexpr std::uint8_t kF12 = 134;
-inline constexpr std::uint8_t kHome = 71;
-inline constexpr std::uint8_t kUp = 72;
-inline constexpr std::uint8_t kPageUp = 73;
-inline constexpr std::uint8_t kLeft = 75;
-inline constexpr std::uint8_t kCentre = 76;
-inline constexpr std::uint8_t kRight = 77;
-inline constexpr std::uint8_t kEnd = 79;
-inline constexpr std::uint8_t kDown = 80;
-inline constexpr std::uint8_t kPageDown = 81;
-inline constexpr std::uint8_t kInsert = 82;
-inline constexpr std::uint8_t kDelete = 83;
-inline constexpr std::uint8_t kAltDigitOne = 120; // Alt+1..Alt+9, Alt+0 are 120-129
-} // namespace scan
+// A feed yields at most one keystroke per byte it brings, plus one for each byte that was
+// pending when it began and one for that sequence's ESC.
+inline constexpr std::size_t kMaxKeysPerFeed = kMaxFeedBytes + kMaxSequenceBytes + 1;
 
 enum class DecoderPhase : std::uint8_t {
     Ground,
-    Escape,     // ESC seen
+    Escape,     // ESC seen (or ESC ESC)
     Csi,        // ESC [ and parameters so far
     CsiBracket, // ESC [ [ (Linux console F1-F5)
     Ss3,        // ESC O and parameters so far
@@ -61,9 +51,11 @@ enum class DecoderPhase : std::uint8_t {
 
 struct KeyDecoder {
     DecoderPhase phase = DecoderPhase::Ground;
-    std::array<std::uint8_t, kMaxSequenceBytes> sequence{}; // parameter bytes after ESC [ / ESC O
-    std::size_t sequenceSize = 0;
-    std::int64_t escapeSince = 0; // arrival time of the ESC now pending
+    // The bytes after the pending sequence's ESC: a second ESC first when two came (Alt held
+    // with a cursor or function key), then "[" or "O" and the parameter bytes.
+    std::array<std::uint8_t, kMaxSequenceBytes> pending{};
+    std::size_t pendingSize = 0;
+    std::int64_t escapeSince = 0; // arrival time of the pending sequence's ESC
     char32_t utf8Value = 0;
     int utf8Left = 0;     // continuation bytes still expected
     char32_t utf8Min = 0; // smallest code point the lead byte allows (overlong check)
@@ -80,11 +72,23 @@ struct DecodedKeys {
 void DecodeKeys(KeyDecoder& decoder, const std::uint8_t* bytes, std::size_t size,
                 std::int64_t nowNanoseconds, DecodedKeys& out);
 
-// When the caller must feed again (with no bytes) to settle a pending ESC, or -1 if nothing
-// waits on time.
+// When the caller must feed again (with no bytes) to settle a pending sequence, or -1 if
+// nothing waits on time.
 std::int64_t KeyDecoderDeadline(const KeyDecoder& decoder);
 
-// PC scan code of a printable ASCII character on a US keyboard (0 where it has none).
-std::uint8_t AsciiScanCode(std::uint8_t character);
+// How many keystrokes the pending bytes may still give (taken apart: one each, and one for
+// their ESC). A host that must not overfill the keyboard buffer reads that many bytes fewer.
+std::size_t KeyDecoderBacklog(const KeyDecoder& decoder);
+
+// The keystroke of a typed character that a key press does not give by itself: a CP437 glyph
+// outside ASCII gives its byte with scan code 0, as Alt+numpad does on the PC. The glyphs of
+// the bytes that keys type and programs act on (8 Backspace, 9 Tab, 10 Ctrl+Enter, 13 Enter,
+// 27 Escape) give nothing, since ReadKeyCode returns only the character; so do characters
+// outside CP437. Returns false for nothing.
+bool TypedCharacterKeystroke(char32_t codePoint, Keystroke& keystroke);
+
+// The typed characters of UTF-8 text (a window's text input), by the rule above; its ASCII
+// characters are left to the key presses that typed them.
+void DecodeTypedText(std::string_view text, DecodedKeys& out);
 
 } // namespace pc

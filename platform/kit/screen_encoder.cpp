@@ -7,7 +7,6 @@
 #include "screen_encoder.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "cp437.h"
 #include "escapes.h"
@@ -61,39 +60,6 @@ void AppendCountedSequence(ByteBuffer<Capacity>& out, int count, char final) {
 
 int CountedSequenceBytes(int count) {
     return 3 + (count == 1 ? 0 : DigitCount(count));
-}
-
-// 24-bit colour: the SGR selector (38 or 48), 2, then red, green and blue.
-template <std::size_t Capacity>
-void AppendTrueColour(ByteBuffer<Capacity>& out, int selector, int colour) {
-    const Rgb& rgb = kTextPalette[static_cast<std::size_t>(colour)];
-    out.AppendNumber(selector);
-    out.AppendByte(';');
-    out.AppendNumber(escapes::kSgrTrueColourSelector);
-    for (const int level : {rgb.red, rgb.green, rgb.blue}) {
-        out.AppendByte(';');
-        out.AppendNumber(level);
-    }
-}
-
-template <std::size_t Capacity>
-void AppendForeground(ByteBuffer<Capacity>& out, int colour, ColourMode mode) {
-    if (mode == ColourMode::Ansi16) {
-        const int base =
-            (colour & 8) != 0 ? escapes::kSgrBrightForeground : escapes::kSgrForeground;
-        out.AppendNumber(base + AnsiColourIndex(colour));
-        return;
-    }
-    AppendTrueColour(out, escapes::kSgrTrueForeground, colour);
-}
-
-template <std::size_t Capacity>
-void AppendBackground(ByteBuffer<Capacity>& out, int colour, ColourMode mode) {
-    if (mode == ColourMode::Ansi16) {
-        out.AppendNumber(escapes::kSgrBackground + AnsiColourIndex(colour));
-        return;
-    }
-    AppendTrueColour(out, escapes::kSgrTrueBackground, colour);
 }
 
 int ForegroundOf(std::uint8_t attribute) {
@@ -212,8 +178,8 @@ void MoveTo(Encoder& encoder, int column, int row) {
         AppendHorizontal(encoder, fromColumn, column, row, same);
         if (Shorter(same, best)) best = same;
     }
-    // LF moves down one row in the same column (output processing is off); row 25 is never
-    // the terminal's last row to scroll from, since the terminal has at least 25.
+    // LF moves down one row in the same column (output processing is off); it never
+    // scrolls, since the row it goes to is one the terminal has.
     if (shown.cursorKnown && fromRow + 1 == row) {
         MoveBytes down;
         down.AppendByte(escapes::kLineFeed);
@@ -239,11 +205,11 @@ void MoveTo(Encoder& encoder, int column, int row) {
 // Pen to this attribute; for a blank only the background has to match.
 void SetPen(Encoder& encoder, std::uint8_t attribute, bool blankOnly) {
     ShownTerminal& shown = encoder.shown;
-    const ColourMode mode = encoder.options.colourMode;
+    const ColourTier tier = encoder.options.colourTier;
     FrameBytes& out = encoder.out;
     attribute &= kColourMask;
     if (!shown.penKnown) {
-        AppendAttributeColours(attribute, mode, out);
+        AppendAttributeColours(attribute, tier, out);
         shown.pen = attribute;
         shown.penKnown = true;
         return;
@@ -252,13 +218,30 @@ void SetPen(Encoder& encoder, std::uint8_t attribute, bool blankOnly) {
     const bool background = BackgroundOf(shown.pen) != BackgroundOf(attribute);
     if (!foreground && !background) return;
     out.Append(escapes::kCsi);
-    if (foreground) AppendForeground(out, ForegroundOf(attribute), mode);
+    if (foreground) AppendTextColour(out, ForegroundOf(attribute), ColourLayer::Foreground, tier);
     if (foreground && background) out.AppendByte(';');
-    if (background) AppendBackground(out, BackgroundOf(attribute), mode);
+    if (background) AppendTextColour(out, BackgroundOf(attribute), ColourLayer::Background, tier);
     out.AppendByte(escapes::kSgrFinal);
     const std::uint8_t keptForeground = foreground ? attribute : shown.pen;
     shown.pen = static_cast<std::uint8_t>((keptForeground & kForegroundMask) |
                                           (attribute & kBackgroundMask));
+}
+
+// Pen for a blank: its background only, unless the next glyph the row writes on that
+// background needs another foreground; then both go in one colour change instead of two.
+void SetBlankPen(Encoder& encoder, int column, int row) {
+    const std::uint8_t attribute = encoder.Attribute(column, row);
+    for (int next = column + 1; next < kTextColumns; ++next) {
+        const std::uint8_t nextAttribute = encoder.Attribute(next, row);
+        if ((nextAttribute & kBackgroundMask) != (attribute & kBackgroundMask)) break;
+        if (IsBlank(encoder.Character(next, row))) continue;
+        if (encoder.Changed(next, row)) {
+            SetPen(encoder, nextAttribute, false);
+            return;
+        }
+        break;
+    }
+    SetPen(encoder, attribute, true);
 }
 
 void StoreCell(Encoder& encoder, int column, int row) {
@@ -270,7 +253,11 @@ void StoreCell(Encoder& encoder, int column, int row) {
 void WriteCell(Encoder& encoder, int column, int row) {
     const std::uint8_t character = encoder.Character(column, row);
     MoveTo(encoder, column, row);
-    SetPen(encoder, encoder.Attribute(column, row), IsBlank(character));
+    if (IsBlank(character)) {
+        SetBlankPen(encoder, column, row);
+    } else {
+        SetPen(encoder, encoder.Attribute(column, row), false);
+    }
     encoder.out.Append(GlyphBytes(character));
     StoreCell(encoder, column, row);
     // After the last column the terminal holds a pending wrap: the position is not trusted.
@@ -306,7 +293,7 @@ int EraseSpan(const Encoder& encoder, int column, int row) {
 
 void EraseCells(Encoder& encoder, int column, int row, int count) {
     MoveTo(encoder, column, row);
-    SetPen(encoder, encoder.Attribute(column, row), true);
+    SetBlankPen(encoder, column, row);
     AppendCountedSequence(encoder.out, count, escapes::kEraseCharactersFinal);
     for (int i = 0; i < count; ++i) StoreCell(encoder, column + i, row);
 }
@@ -343,7 +330,7 @@ void EncodeCursor(Encoder& encoder) {
         return;
     }
     const int column = Clamp(encoder.screen.cursorColumn, 1, kTextColumns) - 1;
-    const int row = Clamp(encoder.screen.cursorRow, 1, kTextRows) - 1;
+    const int row = Clamp(encoder.screen.cursorRow, 1, encoder.options.shownRows) - 1;
     MoveTo(encoder, column, row);
     if (!shown.cursorStateKnown || !shown.cursorVisible) {
         out.Append(escapes::kUnderlineCursor);
@@ -371,25 +358,6 @@ void WrapInSynchronizedUpdate(FrameBytes& out, std::size_t start) {
 
 } // namespace
 
-const std::array<Rgb, 16> kTextPalette = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
-
 void ForgetShownTerminal(ShownTerminal& shown) {
     shown = ShownTerminal{};
 }
@@ -397,44 +365,48 @@ void ForgetShownTerminal(ShownTerminal& shown) {
 void EncodeFrame(const TextScreen& screen, ShownTerminal& shown, const EncoderOptions& options,
                  FrameBytes& out) {
     const std::size_t start = out.size;
-    Encoder encoder{screen, shown, options, out};
+    EncoderOptions clamped = options;
+    clamped.shownRows = Clamp(options.shownRows, 1, kTextRows);
+    Encoder encoder{screen, shown, clamped, out};
+    if (shown.cellRows != clamped.shownRows) shown.cellsKnown = false;
     if (!shown.cellsKnown) {
         // Clears what lies outside the 80x25 area too, in the terminal's own colours.
         out.Append(escapes::kResetAttributes);
         out.Append(escapes::kClearScreen);
         shown.penKnown = false;
     }
-    for (int row = 0; row < kTextRows; ++row) EncodeRow(encoder, row);
+    for (int row = 0; row < clamped.shownRows; ++row) EncodeRow(encoder, row);
     shown.cellsKnown = true;
+    shown.cellRows = clamped.shownRows;
     EncodeCursor(encoder);
     WrapInSynchronizedUpdate(out, start);
 }
 
-void AppendAttributeColours(std::uint8_t attribute, ColourMode mode, FrameBytes& out) {
+void AppendAttributeColours(std::uint8_t attribute, ColourTier tier, FrameBytes& out) {
     out.Append(escapes::kCsi);
     out.AppendNumber(0);
     out.AppendByte(';');
-    AppendForeground(out, ForegroundOf(attribute), mode);
+    AppendTextColour(out, ForegroundOf(attribute), ColourLayer::Foreground, tier);
     out.AppendByte(';');
-    AppendBackground(out, BackgroundOf(attribute), mode);
+    AppendTextColour(out, BackgroundOf(attribute), ColourLayer::Background, tier);
     out.AppendByte(escapes::kSgrFinal);
 }
 
-void EncodeNaiveFrame(const TextScreen& screen, ColourMode mode, FrameBytes& out) {
+void EncodeNaiveFrame(const TextScreen& screen, ColourTier tier, FrameBytes& out) {
     for (int row = 0; row < kTextRows; ++row) {
         out.AppendCursorPosition(1, row + 1);
         int lastAttribute = -1;
         for (int column = 0; column < kTextColumns; ++column) {
             const auto offset = static_cast<std::size_t>(CellOffset(column, row));
             const std::uint8_t attribute = screen.cells[offset + 1];
-            if (attribute != lastAttribute) AppendAttributeColours(attribute, mode, out);
+            if (attribute != lastAttribute) AppendAttributeColours(attribute, tier, out);
             lastAttribute = attribute;
             out.Append(kCp437Utf8[screen.cells[offset]].View());
         }
     }
 }
 
-void EncodeTextRows(const TextScreen& screen, int rowCount, ColourMode mode, FrameBytes& out) {
+void EncodeTextRows(const TextScreen& screen, int rowCount, ColourTier tier, FrameBytes& out) {
     rowCount = Clamp(rowCount, 0, kTextRows);
     for (int row = 0; row < rowCount; ++row) {
         int length = kTextColumns;
@@ -446,7 +418,7 @@ void EncodeTextRows(const TextScreen& screen, int rowCount, ColourMode mode, Fra
         for (int column = 0; column < length; ++column) {
             const auto offset = static_cast<std::size_t>(CellOffset(column, row));
             const std::uint8_t attribute = screen.cells[offset + 1] & kColourMask;
-            if (attribute != lastAttribute) AppendAttributeColours(attribute, mode, out);
+            if (attribute != lastAttribute) AppendAttributeColours(attribute, tier, out);
             lastAttribute = attribute;
             out.Append(GlyphBytes(screen.cells[offset]));
         }
@@ -455,18 +427,31 @@ void EncodeTextRows(const TextScreen& screen, int rowCount, ColourMode mode, Fra
     }
 }
 
-ColourMode ColourModeFromEnvironment(const char* colorTerm) {
-    if (colorTerm == nullptr) return ColourMode::Ansi16;
-    if (strcasecmp(colorTerm, "truecolor") == 0 || strcasecmp(colorTerm, "24bit") == 0) {
-        return ColourMode::TrueColour;
-    }
-    return ColourMode::Ansi16;
-}
-
 bool EraseKeepsBackgroundFromEnvironment(const char* term, bool insideTmux) {
     if (term == nullptr || *term == 0 || std::strcmp(term, "dumb") == 0) return false;
     if (std::strncmp(term, "screen", 6) == 0 && !insideTmux) return false;
     return true;
+}
+
+bool LastRowInUse(const TextScreen& screen) {
+    constexpr int kLastRow = kTextRows - 1;
+    if (screen.cursorShape == CursorShape::Normal && screen.cursorRow == kTextRows) return true;
+    const std::uint8_t blankBackground = screen.startAttribute & kBackgroundMask;
+    for (int column = 0; column < kTextColumns; ++column) {
+        const auto offset = static_cast<std::size_t>(CellOffset(column, kLastRow));
+        if (!IsBlank(screen.cells[offset]) ||
+            (screen.cells[offset + 1] & kBackgroundMask) != blankBackground) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int RowsToShow(const TextScreen& screen, int terminalColumns, int terminalRows) {
+    if (terminalColumns == 0 && terminalRows == 0) return kTextRows;
+    if (terminalColumns < kTextColumns || terminalRows < kTextRows - 1) return 0;
+    if (terminalRows >= kTextRows) return kTextRows;
+    return LastRowInUse(screen) ? 0 : kTextRows - 1;
 }
 
 } // namespace pc

@@ -8,11 +8,9 @@
 // shortest colour change. Blank cells (0x00, 0x20, 0xFF) show only their background, so a
 // blank whose foreground alone changed costs nothing.
 //
-// Colours. 24-bit mode sends the exact VGA text palette (38;2;r;g;b / 48;2;r;g;b). 16-colour
-// mode maps the DOS colour number onto the ANSI one: DOS numbers blue=1, green=2, red=4 in
-// bits 0-2, ANSI numbers red=1, green=2, blue=4, so the colour is the DOS number with bits 0
-// and 2 swapped; bit 3 (bright) picks 90-97 for the foreground instead of 30-37 (never bold).
-// Backgrounds are 40-47 (bits 4-6 of the attribute; the blink bit 7 is never set).
+// Colours go through colour.h in the tier of the options (16, 256 or 24-bit); backgrounds are
+// bits 4-6 of the attribute, the blink bit 7 is never set. A terminal of 24 rows shows rows
+// 1-24 while row 25 is not in use (RowsToShow); row 25 then stays in the machine only.
 #pragma once
 
 #include <array>
@@ -20,22 +18,25 @@
 #include <cstdint>
 
 #include "byte_buffer.h"
+#include "colour.h"
 #include "platform/pc.h"
 
 namespace pc {
 
-enum class ColourMode : std::uint8_t { Ansi16, TrueColour };
-
 struct EncoderOptions {
-    ColourMode colourMode = ColourMode::Ansi16;
+    ColourTier colourTier = ColourTier::Ansi16;
     // The terminal erases in the pen's background colour (ECH fills with it), so runs of
     // blanks can be erased instead of written.
     bool eraseKeepsBackground = true;
+    // Rows 1..shownRows are on the terminal (RowsToShow); the others are never written or
+    // moved to.
+    int shownRows = kTextRows;
 };
 
 struct ShownTerminal {
     std::array<std::uint8_t, kTextScreenBytes> cells{};
     bool cellsKnown = false; // false: the next frame repaints every cell
+    int cellRows = 0;        // rows the known cells cover (the options' shownRows)
     int cursorColumn = 1;    // 1-based
     int cursorRow = 1;
     bool cursorKnown = false;
@@ -65,33 +66,27 @@ void EncodeFrame(const TextScreen& screen, ShownTerminal& shown, const EncoderOp
 
 // The reference a frame is measured against: every cell written, row by row, with a full
 // colour setting wherever the attribute changes from the cell before.
-void EncodeNaiveFrame(const TextScreen& screen, ColourMode mode, FrameBytes& out);
+void EncodeNaiveFrame(const TextScreen& screen, ColourTier tier, FrameBytes& out);
 
 // Rows 1..rowCount as plain lines for the user's own screen after the run: trailing blanks
-// trimmed, colours as on the screen, colours reset before each CR LF.
-void EncodeTextRows(const TextScreen& screen, int rowCount, ColourMode mode, FrameBytes& out);
+// trimmed, colours as on the screen with every background sent (black too, so that the
+// lines read the same on a light terminal), colours reset before each CR LF.
+void EncodeTextRows(const TextScreen& screen, int rowCount, ColourTier tier, FrameBytes& out);
 
 // The full colour setting of an attribute ("CSI 0;fg;bg m").
-void AppendAttributeColours(std::uint8_t attribute, ColourMode mode, FrameBytes& out);
+void AppendAttributeColours(std::uint8_t attribute, ColourTier tier, FrameBytes& out);
 
-// 24-bit when COLORTERM says truecolor or 24bit, else 16 colours.
-ColourMode ColourModeFromEnvironment(const char* colorTerm);
 // False for GNU screen (TERM screen* outside tmux) and dumb terminals, which erase in the
 // default colours.
 bool EraseKeepsBackgroundFromEnvironment(const char* term, bool insideTmux);
 
-// The VGA text palette as 8-bit red, green, blue (colour 6 is brown, AA5500).
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-extern const std::array<Rgb, 16> kTextPalette;
+// Row 25 shows something: a glyph, a background other than the blank screen's (the start
+// attribute's, which mode 3 clears the screen in), or the cursor.
+bool LastRowInUse(const TextScreen& screen);
 
-// The ANSI colour number (0-7) of a DOS colour's low three bits.
-constexpr int AnsiColourIndex(int dosColour) {
-    return ((dosColour & 1) << 2) | (dosColour & 2) | ((dosColour & 4) >> 2);
-}
+// The screen rows a terminal of this size shows: all 25 when it has 25 rows or more, 24 when
+// it has 24 and row 25 is not in use, 0 when it is too small (the size notice instead). A
+// size that cannot be asked (0 x 0) gets all 25.
+int RowsToShow(const TextScreen& screen, int terminalColumns, int terminalRows);
 
 } // namespace pc

@@ -30,7 +30,8 @@ inline std::uint16_t TextGlyphRow(std::uint8_t character, int row) {
     const std::uint16_t bits = kTextFont[static_cast<std::size_t>(character) * kTextFontGlyphRows +
                                          static_cast<std::size_t>(row)];
     const bool repeat = character >= kLineGraphicsFirst && character <= kLineGraphicsLast;
-    return static_cast<std::uint16_t>((bits << 1) | (repeat ? bits & 1u : 0u));
+    const unsigned wide = static_cast<unsigned>(bits) << 1;
+    return static_cast<std::uint16_t>(wide | (repeat ? bits & 1u : 0u));
 }
 
 } // namespace pc

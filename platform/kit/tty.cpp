@@ -22,6 +22,7 @@
 #include "byte_buffer.h"
 #include "escapes.h"
 #include "platform/dos_files.h"
+#include "retrace_clock.h"
 
 // Present only when a sanitizer runtime is linked in.
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
@@ -33,7 +34,6 @@ namespace {
 constexpr int kPipeSignals[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kKillExitBase = 128;
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
 struct ExtraSequence {
     char bytes[kMaxExtraSequenceBytes] = {};
@@ -264,12 +264,6 @@ bool StoreSequence(ExtraSequence& target, std::string_view bytes) {
     std::memcpy(target.bytes, bytes.data(), bytes.size());
     target.size = bytes.size();
     return true;
-}
-
-std::int64_t MonotonicNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
 }
 
 unsigned DrainSignals() {

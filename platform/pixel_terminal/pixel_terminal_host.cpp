@@ -5,7 +5,8 @@
 // changed and hands them to the terminal in one write. Between presents the host sleeps in
 // poll() until the next absolute retrace deadline, taking keys (through the terminal key
 // decoder, which settles a lone ESC after a short quiet time) and resizes as they come.
-// A terminal below 80x25 shows a notice instead of the picture until it grows.
+// A terminal below 80x24 shows a notice instead of the picture until it grows. Colours are
+// 24-bit when the run's tier is, else 256 (a 16-colour tier too: see pixel_view.h).
 #include "pixel_terminal_host.h"
 
 #include <fcntl.h>
@@ -16,11 +17,12 @@
 #include <string_view>
 
 #include "pixel_view.h"
-#include "platform/kit/retrace_clock.h"
+#include "platform/kit/colour.h"
 #include "platform/kit/escapes.h"
-#include "platform/kit/key_decoder.h"
-#include "platform/kit/tty.h"
 #include "platform/kit/exit_credit.h"
+#include "platform/kit/key_decoder.h"
+#include "platform/kit/retrace_clock.h"
+#include "platform/kit/tty.h"
 
 namespace pc {
 
@@ -35,7 +37,11 @@ constexpr std::uint64_t kRetracesPerPresent = 2;
 
 class PixelTerminalHost final : public Host {
   public:
-    PixelTerminalHost() { Resize(); }
+    PixelTerminalHost() {
+        view_.tier = TerminalColourTier() == ColourTier::TrueColour ? ColourTier::TrueColour
+                                                                    : ColourTier::Xterm256;
+        Resize();
+    }
     ~PixelTerminalHost() override { tty::Close(); }
 
     void WaitForKeystroke(Machine& machine) override;

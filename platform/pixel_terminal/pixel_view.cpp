@@ -28,21 +28,19 @@ struct EncoderState {
     std::int64_t background = kUnknown;
 };
 
-std::uint32_t Level8(std::uint8_t level6) {
-    const std::uint32_t level = level6 & 0x3Fu;
-    return (level << 2) | (level >> 4);
+std::uint32_t Packed(const Rgb& colour) {
+    return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
 }
 
-void AppendRgb(PixelFrameBuffer& out, int selector, std::uint32_t colour) {
-    out.AppendNumber(selector);
-    out.AppendByte(';');
-    out.AppendNumber(kSgrTrueColourSelector);
-    out.AppendByte(';');
-    out.AppendNumber(static_cast<int>(colour >> 16));
-    out.AppendByte(';');
-    out.AppendNumber(static_cast<int>((colour >> 8) & 0xFF));
-    out.AppendByte(';');
-    out.AppendNumber(static_cast<int>(colour & 0xFF));
+void AppendCellColour(PixelFrameBuffer& out, int selector, std::uint32_t colour, ColourTier tier) {
+    if (tier == ColourTier::Xterm256) {
+        AppendIndexedColour(out, selector, static_cast<int>(colour));
+        return;
+    }
+    AppendRgbColour(out, selector,
+                    Rgb{static_cast<std::uint8_t>(colour >> 16),
+                        static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+                        static_cast<std::uint8_t>(colour & 0xFF)});
 }
 
 void MoveTo(EncoderState& state, PixelFrameBuffer& out, int column, int row) {
@@ -59,15 +57,16 @@ void MoveTo(EncoderState& state, PixelFrameBuffer& out, int column, int row) {
 }
 
 // A cell whose pixels match is a blank on that background; otherwise the upper half block.
-void WriteCell(EncoderState& state, PixelFrameBuffer& out, const HalfBlockCell& cell) {
+void WriteCell(EncoderState& state, PixelFrameBuffer& out, const HalfBlockCell& cell,
+               ColourTier tier) {
     const bool solid = cell.top == cell.bottom;
     const bool foregroundWrong = !solid && state.foreground != cell.top;
     const bool backgroundWrong = state.background != cell.bottom;
     if (foregroundWrong || backgroundWrong) {
         out.Append(kCsi);
-        if (foregroundWrong) AppendRgb(out, kSgrTrueForeground, cell.top);
+        if (foregroundWrong) AppendCellColour(out, kSgrExtendedForeground, cell.top, tier);
         if (foregroundWrong && backgroundWrong) out.AppendByte(';');
-        if (backgroundWrong) AppendRgb(out, kSgrTrueBackground, cell.bottom);
+        if (backgroundWrong) AppendCellColour(out, kSgrExtendedBackground, cell.bottom, tier);
         out.AppendByte(kSgrFinal);
         if (foregroundWrong) state.foreground = cell.top;
         state.background = cell.bottom;
@@ -83,6 +82,27 @@ void WriteCell(EncoderState& state, PixelFrameBuffer& out, const HalfBlockCell& 
 void BuildEdges(std::uint16_t* edges, int viewLength, int frameLength) {
     for (int i = 0; i <= viewLength; ++i)
         edges[i] = static_cast<std::uint16_t>(i * frameLength / viewLength);
+}
+
+// The colour table from the DAC, made again only when the DAC (768 bytes, compared at each
+// present) or the tier changed. A new tier means other colour values: everything is sent again.
+void UpdateColours(PixelView& view, const Vga& vga) {
+    if (view.coloursKnown && view.colourTier == view.tier && view.colourDac == vga.dac) return;
+    if (view.colourTier != view.tier) view.repaint = true;
+    for (int entry = 0; entry < kPaletteEntries; ++entry) {
+        const auto index = static_cast<std::size_t>(entry);
+        const std::uint8_t* levels = &vga.dac[index * 3];
+        const Rgb colour = DacRgb(levels);
+        view.colours[index] = view.tier == ColourTier::Xterm256
+                                  ? static_cast<std::uint32_t>(NearestXterm256(colour))
+                                  : Packed(colour);
+        view.luminances[index] = kRedWeight * (levels[0] & 0x3Fu) +
+                                 kGreenWeight * (levels[1] & 0x3Fu) +
+                                 kBlueWeight * (levels[2] & 0x3Fu);
+    }
+    view.colourDac = vga.dac;
+    view.colourTier = view.tier;
+    view.coloursKnown = true;
 }
 
 } // namespace
@@ -116,21 +136,13 @@ void ResizePixelView(PixelView& view, int terminalColumns, int terminalRows) {
 }
 
 std::uint32_t DacColour(const Vga& vga, int entry) {
-    const std::size_t base = static_cast<std::size_t>(entry) * 3;
-    return (Level8(vga.dac[base]) << 16) | (Level8(vga.dac[base + 1]) << 8) |
-           Level8(vga.dac[base + 2]);
+    return Packed(DacRgb(&vga.dac[static_cast<std::size_t>(entry) * 3]));
 }
 
 void BuildPixelCells(PixelView& view, const Vga& vga) {
-    std::array<std::uint32_t, kPaletteEntries> colour{};
-    std::array<std::uint32_t, kPaletteEntries> luminance{};
-    for (int entry = 0; entry < kPaletteEntries; ++entry) {
-        const std::size_t base = static_cast<std::size_t>(entry) * 3;
-        colour[static_cast<std::size_t>(entry)] = DacColour(vga, entry);
-        luminance[static_cast<std::size_t>(entry)] = kRedWeight * (vga.dac[base] & 0x3Fu) +
-                                                     kGreenWeight * (vga.dac[base + 1] & 0x3Fu) +
-                                                     kBlueWeight * (vga.dac[base + 2] & 0x3Fu);
-    }
+    UpdateColours(view, vga);
+    const auto& colour = view.colours;
+    const auto& luminance = view.luminances;
     if (view.viewColumns == kGraphicsWidth && view.viewPixelRows == kGraphicsHeight) {
         // Full size: one frame pixel per half cell.
         for (std::size_t cell = 0; cell < view.cells.size(); ++cell) {
@@ -180,7 +192,7 @@ int EncodePixelCells(PixelView& view, PixelFrameBuffer& out) {
             const HalfBlockCell& cell = view.cells[index];
             if (!view.repaint && cell == view.shown[index]) continue;
             MoveTo(state, out, view.originColumn + column, view.originRow + row);
-            WriteCell(state, out, cell);
+            WriteCell(state, out, cell, view.tier);
             view.shown[index] = cell;
             ++sent;
         }

@@ -6,26 +6,32 @@
 // and shows the brightest of them (luminance of its DAC colour), so that single-pixel stars
 // stay visible. The view keeps the frame's proportions and is centred.
 //
-// Data flow per present: DAC -> 24-bit colours and luminances; frame -> view cells; cells that
-// differ from the last shown ones -> cursor moves, SGR colour changes and glyphs in one
-// buffer. Sizes are fixed; nothing is allocated.
+// Colours: 24-bit (38;2;r;g;b) unless the view's tier is 256 colours, which sends each DAC
+// colour as its nearest xterm palette entry (38;5;n, colour.h). A terminal of 16 colours gets
+// the 256-colour picture too: the intro's shades need more than 16.
+//
+// Data flow per present: DAC -> cell colours and luminances (computed again only when the
+// DAC or the tier changed); frame -> view cells; cells that differ from the last shown ones
+// -> cursor moves, SGR colour changes and glyphs in one buffer. Sizes are fixed; nothing is
+// allocated.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "platform/pc.h"
 #include "platform/kit/byte_buffer.h"
+#include "platform/kit/colour.h"
+#include "platform/pc.h"
 
 namespace pc {
 
 inline constexpr int kFullViewColumns = kGraphicsWidth;
 inline constexpr int kFullViewRows = kGraphicsHeight / 2;
 inline constexpr int kSmallestColumns = 80; // below this, or kSmallestRows, a notice instead
-inline constexpr int kSmallestRows = 25;
+inline constexpr int kSmallestRows = 24;
 inline constexpr std::size_t kPixelFrameBytes = 2u * 1024u * 1024u; // a full repaint fits
 
-// Colours are 0xRRGGBB.
+// Colours are 0xRRGGBB, or the xterm palette index in the 256-colour tier.
 struct HalfBlockCell {
     std::uint32_t top = 0;
     std::uint32_t bottom = 0;
@@ -47,6 +53,15 @@ struct PixelView {
     std::array<HalfBlockCell, kFullViewColumns * kFullViewRows> cells{}; // being built
     std::array<HalfBlockCell, kFullViewColumns * kFullViewRows> shown{}; // on the terminal
     bool repaint = true; // the terminal's content is unknown: clear and send every cell
+    // Xterm256 sends palette indices; any other tier 24-bit colours.
+    ColourTier tier = ColourTier::TrueColour;
+    // The DAC and tier the colour table was made from, and the table: each entry's cell
+    // colour and its luminance, for the brightest-pixel choice of a scaled view.
+    bool coloursKnown = false;
+    ColourTier colourTier = ColourTier::TrueColour;
+    std::array<std::uint8_t, kPaletteEntries * 3> colourDac{};
+    std::array<std::uint32_t, kPaletteEntries> colours{};
+    std::array<std::uint32_t, kPaletteEntries> luminances{};
 };
 
 bool PixelViewFits(int terminalColumns, int terminalRows);
@@ -61,7 +76,7 @@ void BuildPixelCells(PixelView& view, const Vga& vga);
 // Returns the number of cells sent.
 int EncodePixelCells(PixelView& view, PixelFrameBuffer& out);
 
-// 24-bit colour of a 6-bit DAC entry.
+// 24-bit colour (0xRRGGBB) of a 6-bit DAC entry.
 std::uint32_t DacColour(const Vga& vga, int entry);
 
 } // namespace pc

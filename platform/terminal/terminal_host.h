@@ -1,19 +1,21 @@
 // The emulated PC in a real terminal, locally or over SSH.
 //
 // Output: at every key wait (and every retrace) the text screen is diffed against what the
-// terminal shows and the changes go out in one write (screen_encoder.h). The 80x25 screen
-// sits at the top left of a larger terminal; a smaller one gets a notice until it is large
-// enough, then a full redraw. Input: bytes from the tty go through the key decoder
-// (key_decoder.h) into the machine's keyboard buffer; bytes are only read while the buffer
-// has room, so nothing typed is lost. The tty itself (raw mode, alternate screen, signals,
-// restore on every way out) is tty.h.
+// terminal shows and the changes go out in one write (screen_encoder.h), in the run's colour
+// tier (colour.h). The 80x25 screen sits at the top left of a larger terminal. A terminal of
+// 80x24 shows rows 1-24 while row 25 is not in use (RowsToShow); a smaller one, or a 24-row
+// one while row 25 is in use, gets a notice until the screen fits, then a full redraw. Input: bytes
+// from the tty go through the key decoder (key_decoder.h) into the machine's keyboard buffer; bytes
+// are only read while the buffer has room, so nothing typed is lost. The tty itself (raw mode,
+// alternate screen, signals, restore on every way out) is tty.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/kit/key_decoder.h"
 #include "platform/host.h"
+#include "platform/kit/key_decoder.h"
+#include "platform/kit/retrace_clock.h"
 #include "platform/kit/screen_encoder.h"
 
 namespace pc {
@@ -37,7 +39,7 @@ class TerminalHost final : public Host {
 
   private:
     void Present(Machine& machine);
-    void WaitUntilLargeEnough(Machine& machine);
+    int WaitUntilLargeEnough(Machine& machine);
     void TakeInput(Machine& machine);
     void ActOnEvents(unsigned events);
     std::int64_t InputTimeout() const;
@@ -45,8 +47,8 @@ class TerminalHost final : public Host {
     EncoderOptions options_{};
     ShownTerminal shown_{};
     KeyDecoder decoder_{};
-    std::int64_t retraceStart_ = 0;
-    std::int64_t retraceIndex_ = 0;
+    RetraceClock clock_{};
+    bool clockStarted_ = false;
 };
 
 } // namespace pc

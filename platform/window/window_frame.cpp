@@ -4,17 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kit/colour.h"
+
 namespace pc {
 
 namespace {
 
 constexpr int kWeightOne = 256;
 constexpr std::uint32_t kBlack = 0;
-
-std::uint32_t Level8(std::uint8_t level6) {
-    const std::uint32_t level = level6 & 0x3Fu;
-    return (level << 2) | (level >> 4);
-}
 
 void FillRect(std::uint8_t* pixels, int pitchBytes, const ViewRect& rect, std::uint32_t value) {
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
@@ -163,8 +160,10 @@ void ResizeWindowFrame(WindowFrame& frame, int windowWidth, int windowHeight, Pi
 }
 
 std::uint32_t DacPixel(const PixelLayout& layout, const std::uint8_t* rgb) {
-    return (Level8(rgb[0]) << layout.redShift) | (Level8(rgb[1]) << layout.greenShift) |
-           (Level8(rgb[2]) << layout.blueShift);
+    const Rgb colour = DacRgb(rgb);
+    return (std::uint32_t{colour.red} << layout.redShift) |
+           (std::uint32_t{colour.green} << layout.greenShift) |
+           (std::uint32_t{colour.blue} << layout.blueShift);
 }
 
 int RenderWindowFrame(WindowFrame& frame, const Vga& vga, std::uint8_t* pixels, int pitchBytes,

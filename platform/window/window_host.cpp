@@ -6,8 +6,9 @@
 // 32-bit shadow that is blitted band by band.
 //
 // Pacing: WaitForRetrace presents, sleeps to the next absolute retrace deadline, then takes
-// the events that arrived. Keys become BIOS keystrokes (window_keys); Alt+Enter and F11 toggle
-// full screen and never reach the program; closing the window types Escape.
+// the events that arrived. Keys become BIOS keystrokes (window_keys), text input outside ASCII
+// typed CP437 characters (DecodeTypedText); Alt+Enter and F11 toggle full screen and never
+// reach the program; closing the window types Escape.
 #include "window_host.h"
 
 #include <SDL.h>
@@ -18,7 +19,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/kit/exit_credit.h"
+#include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
 #include "window_frame.h"
 #include "window_keys.h"
@@ -30,8 +33,8 @@ namespace {
 constexpr std::string_view kWindowTitle = "Tavik";
 constexpr int kAspectWidth = 320; // the frame's shape on a 4:3 display
 constexpr int kAspectHeight = 240;
-constexpr int kLargestStartScale = 3;       // 960x720
-constexpr Keystroke kCloseKeystroke{27, 1}; // the Escape key
+constexpr int kLargestStartScale = 3; // 960x720
+constexpr Keystroke kCloseKeystroke{key::kEscape, scan::kEscape};
 constexpr int kKeyWaitMilliseconds = 100;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
 
@@ -130,9 +133,15 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame_.wholeWindow = true;
         break;
     case SDL_KEYDOWN: {
-        const WindowKey key = MapWindowKey(event.key.keysym.scancode, event.key.keysym.mod);
+        const WindowKey key = MapWindowKey(event.key.keysym);
         if (key.action == KeyAction::ToggleFullScreen && event.key.repeat == 0) ToggleFullScreen();
         if (key.action == KeyAction::Keystroke) PushKeystroke(machine, key.keystroke);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        DecodedKeys typed;
+        DecodeTypedText(event.text.text, typed);
+        for (std::size_t i = 0; i < typed.count; ++i) PushKeystroke(machine, typed.keys[i]);
         break;
     }
     default:
@@ -238,7 +247,7 @@ std::unique_ptr<Host> OpenWindowHost(std::string& error) {
         FailWith(error, "cannot open a window: ");
         return nullptr;
     }
-    SDL_StopTextInput();
+    SDL_StartTextInput(); // characters outside ASCII (layouts, compose, dead keys) come as text
     auto host = std::make_unique<WindowHost>(window);
     return host;
 }

@@ -1,5 +1,7 @@
 // Window key presses as the BIOS keystrokes a PC keyboard gives (US layout, INT 16h
-// standard read): a character code and a scan code; extended keys have character 0.
+// standard read): each SDL key names a PC key, and the BIOS table (platform/keys.h) gives
+// the keystroke for the modifiers held, or nothing for a combination the standard read does
+// not know. Characters outside ASCII come from SDL's text input (DecodeTypedText).
 #pragma once
 
 #include <SDL_keyboard.h>
@@ -9,7 +11,7 @@
 namespace pc {
 
 enum class KeyAction {
-    None,             // a key the PC keyboard has no keystroke for (Shift alone, F11 ...)
+    None,             // a key the PC keyboard has no keystroke for (Shift alone, Alt+Up ...)
     Keystroke,        // push the keystroke
     ToggleFullScreen, // Alt+Enter, F11: the host's own keys
 };
@@ -21,5 +23,10 @@ struct WindowKey {
 
 // modifiers are SDL_Keymod bits (KMOD_SHIFT, KMOD_CTRL, KMOD_ALT, KMOD_NUM, KMOD_CAPS).
 WindowKey MapWindowKey(SDL_Scancode scancode, std::uint16_t modifiers);
+
+// A key press as SDL reports it: a key whose layout types a character outside ASCII gives
+// nothing here without Ctrl or Alt, since that character arrives as text input; every other
+// key as MapWindowKey(scancode, modifiers).
+WindowKey MapWindowKey(const SDL_Keysym& keysym);
 
 } // namespace pc

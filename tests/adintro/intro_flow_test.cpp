@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "adintro/still_png.h"
+#include "platform/kit/still_png.h"
 #include "intro_fixture.h"
 
 namespace adintro_test {
@@ -174,7 +174,7 @@ TEST_F(IntroFlowTest, FrameHashesAfterPasses) {
         const std::string name = "adintro_frame_" + std::to_string(c.clock.hours) + "_" +
                                  std::to_string(c.passes) + "_actual.png";
         std::string error;
-        adintro::WriteStillPng(*machine, name, error);
+        pc::WriteStillPng(*machine, name, error);
         ADD_FAILURE() << "frame after " << c.passes << " passes hashes to 0x" << std::hex << hash
                       << ", expected 0x" << c.hash << "; actual image in " << name;
     }

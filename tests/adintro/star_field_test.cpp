@@ -72,7 +72,8 @@ std::uint32_t NextSeed(std::uint32_t seed) {
 }
 long Draw(std::uint32_t& seed, long n) {
     seed = NextSeed(seed);
-    return static_cast<long>(static_cast<unsigned __int128>(seed) * n /
+    return static_cast<long>(static_cast<unsigned __int128>(seed) *
+                             static_cast<unsigned __int128>(n) /
                              (static_cast<unsigned __int128>(1) << 32));
 }
 

@@ -9,48 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "adintro/still_png.h"
 #include "intro_fixture.h"
+#include "platform/kit/still_png.h"
+#include "tests/support/png_image.h"
 
 namespace adintro_test {
 namespace {
 
-struct PngImage {
-    int width = 0;
-    int height = 0;
-    int colourType = -1;
-    int bitDepth = 0;
-    std::vector<png_color> palette;
-    std::vector<std::uint8_t> pixels;
-};
-
-bool ReadPng(const std::string& path, PngImage& image) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    bool ok = false;
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-        image.width = static_cast<int>(png_get_image_width(png, info));
-        image.height = static_cast<int>(png_get_image_height(png, info));
-        image.colourType = png_get_color_type(png, info);
-        image.bitDepth = png_get_bit_depth(png, info);
-        png_colorp palette = nullptr;
-        int entries = 0;
-        if (png_get_PLTE(png, info, &palette, &entries) != 0)
-            image.palette.assign(palette, palette + entries);
-        png_bytepp rows = png_get_rows(png, info);
-        for (int y = 0; y < image.height; ++y) {
-            image.pixels.insert(image.pixels.end(), rows[y], rows[y] + image.width);
-        }
-        ok = true;
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return ok;
-}
+using pc::test::PngImage;
+using pc::test::ReadPng;
 
 int RunAdintro(const std::string& arguments) {
     const std::string command =
@@ -60,14 +27,6 @@ int RunAdintro(const std::string& arguments) {
 }
 
 class StillTest : public IntroTest {};
-
-TEST(DacLevelTest, SixBitLevelsSpreadToEightBits) {
-    EXPECT_EQ(adintro::DacLevelTo8Bits(0), 0);
-    EXPECT_EQ(adintro::DacLevelTo8Bits(1), 4);
-    EXPECT_EQ(adintro::DacLevelTo8Bits(16), 65);
-    EXPECT_EQ(adintro::DacLevelTo8Bits(45), 182);
-    EXPECT_EQ(adintro::DacLevelTo8Bits(63), 255);
-}
 
 TEST_F(StillTest, ScreenshotWritesTheFrameAfterNPasses) {
     struct Case {

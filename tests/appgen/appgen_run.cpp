@@ -22,12 +22,20 @@ KeyScript& KeyScript::type(std::string_view text) {
 }
 
 KeyScript& KeyScript::enter(int times) {
-    for (int i = 0; i < times; ++i) keys.push_back({13, 28});
+    for (int i = 0; i < times; ++i) keys.push_back({pc::key::kEnter, pc::scan::kEnter});
     return *this;
 }
 
 KeyScript& KeyScript::ext(std::uint8_t scanCode, int times) {
     for (int i = 0; i < times; ++i) keys.push_back({0, scanCode});
+    return *this;
+}
+
+KeyScript& KeyScript::lowCodes(std::initializer_list<std::uint8_t> except) {
+    for (std::uint8_t code = 1; code < 30; ++code) {
+        if (std::find(except.begin(), except.end(), code) == except.end())
+            keys.push_back({code, 0});
+    }
     return *this;
 }
 

@@ -3,16 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/pc.h"
 
 namespace appgen_test {
 
-inline constexpr std::uint8_t kUp = 72, kLeft = 75, kRight = 77, kDown = 80;
+inline constexpr std::uint8_t kUp = pc::scan::kUp, kLeft = pc::scan::kLeft,
+                              kRight = pc::scan::kRight, kDown = pc::scan::kDown;
 
 // Keys as the keyboard delivers them: text as characters, extended keys as 0 + scan code.
 struct KeyScript {
@@ -21,6 +24,8 @@ struct KeyScript {
     KeyScript& enter(int times = 1);
     KeyScript& ext(std::uint8_t scanCode, int times = 1);
     KeyScript& then(const KeyScript& more);
+    // Character codes 1-29 with scan code 0 (PC glyphs typed as characters), but these.
+    KeyScript& lowCodes(std::initializer_list<std::uint8_t> except);
 };
 
 // A temporary folder, removed with everything in it.

@@ -6,6 +6,7 @@
 #include "appgen/field_editor.h"
 #include "appgen_run.h"
 #include "platform/headless/headless_host.h"
+#include "platform/keys.h"
 #include "platform/text_console.h"
 
 namespace {
@@ -89,6 +90,11 @@ TEST(FieldEditor, KeyTable) {
          "\x1e\x1f\x7f  ",
          kColumn + 3},
         {"ignored bytes", K("\t\x1b\x03\x01\x1d\x80\xff\x82"), {0, 0, 0, 0, 0}, "     ", kColumn},
+        {"codes 1-29 but Backspace and Enter do nothing",
+         KeyScript{}.lowCodes({pc::key::kBackspace, pc::key::kEnter}),
+         {0, 0, 0, 0, 0},
+         "     ",
+         kColumn},
         {"ignored extended keys",
          KeyScript{}.ext(72).ext(80).ext(71).ext(79).ext(82).ext(83).ext(59).ext(134),
          {0, 0, 0, 0, 0},

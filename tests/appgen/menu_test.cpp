@@ -44,6 +44,7 @@ TEST(MainMenu, BarMoves) {
         {"capital letters", KeyScript{}.type("PPMHK"), 1},
         {"lower case letters do nothing", KeyScript{}.type("pmhk"), 0},
         {"other keys do nothing", KeyScript{}.type("\x1b\t\x03").ext(71).ext(79), 0},
+        {"codes 1-29 but Enter do nothing", KeyScript{}.lowCodes({pc::key::kEnter}), 0},
         {"reselecting a done section",
          KeyScript{}.then(PickAndSkipSection(2)).ext(kDown, 2).enter(), 2},
         {"back on item 0 after a section", KeyScript{}.then(PickAndSkipSection(4)), 0},

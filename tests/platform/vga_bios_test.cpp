@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <numeric>
 
-#include "tests/adintro/intro_fixture.h"
 #include "platform/text_console.h"
+#include "tests/adintro/intro_fixture.h"
 
 namespace adintro_test {
 namespace {
@@ -67,7 +67,9 @@ TEST_F(VgaBiosTest, MoveBytesCopiesOverlapsInBothDirections) {
         std::iota(bytes.begin(), bytes.end(), std::uint8_t{1});
         std::array<std::uint8_t, 16> expected = bytes;
         const std::array<std::uint8_t, 16> original = bytes;
-        for (int i = 0; i < c.count; ++i) expected[c.target + i] = original[c.source + i];
+        for (int i = 0; i < c.count; ++i)
+            expected[static_cast<std::size_t>(c.target + i)] =
+                original[static_cast<std::size_t>(c.source + i)];
         pc::MoveBytes(bytes.data() + c.target, bytes.data() + c.source,
                       static_cast<std::size_t>(c.count));
         EXPECT_EQ(bytes, expected) << c.target << " <- " << c.source << " x" << c.count;
@@ -134,7 +136,7 @@ TEST(RomFontTest, PrintableGlyphsAreDrawnAndFitTheirCell) {
             EXPECT_EQ(rightColumn, 0) << "code " << code;
         }
     }
-    for (int row = 0; row < 8; ++row) EXPECT_EQ(pc::RomFont[32 * 8 + row], 0);
+    for (std::size_t row = 0; row < 8; ++row) EXPECT_EQ(pc::RomFont[32 * 8 + row], 0);
     // 'A': the apex at the top, the cross bar in row 4.
     EXPECT_EQ(pc::RomFont['A' * 8 + 0], 0x30);
     EXPECT_EQ(pc::RomFont['A' * 8 + 4], 0xFC);

@@ -83,16 +83,19 @@ class PtySession {
     std::string output_;
 };
 
-// In a test body: runs the program, skips the test when this machine has no pseudo-terminal,
-// fails it when the program cannot be started.
-#define START_OR_SKIP(session, ...)                                                                \
+// In a test body: takes the result of a start (PtySession::Run or a helper that calls it),
+// skips the test when this machine has no pseudo-terminal, fails it when the program cannot
+// be started.
+#define STARTED_OR_SKIP(start)                                                                     \
     do {                                                                                           \
-        const auto started = (session).Run(__VA_ARGS__);                                           \
+        const auto started = (start);                                                              \
         if (started == ::pc::test::PtySession::Start::NoPty)                                       \
             GTEST_SKIP() << "no pseudo-terminal here";                                             \
-        ASSERT_EQ(started, ::pc::test::PtySession::Start::Running)                                 \
-            << "cannot run " << (session).Program();                                               \
+        ASSERT_EQ(started, ::pc::test::PtySession::Start::Running) << "cannot run the program";    \
     } while (0)
+
+// Runs the program in the session, as STARTED_OR_SKIP.
+#define START_OR_SKIP(session, ...) STARTED_OR_SKIP((session).Run(__VA_ARGS__))
 
 // Expects the terminal as the program found it: the pty's modes, the main screen, the cursor
 // shown in the terminal's default style, autowrap on, no synchronized update left open.

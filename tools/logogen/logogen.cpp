@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "adintro/still_png.h"
+#include "platform/kit/still_png.h"
 #include "platform/vga_bios.h"
 #include "tools/logogen/cel_file.h"
 #include "tools/logogen/letters.h"
@@ -456,7 +456,7 @@ int main(int argc, char** argv) {
     if (!pngPath.empty()) {
         std::string error;
         const std::vector<std::uint8_t> preview = Enlarge(picture, scale);
-        if (!adintro::WriteIndexedPng(pngPath, kWidth * scale, kHeight * scale, preview, palette,
+        if (!pc::WriteIndexedPng(pngPath, kWidth * scale, kHeight * scale, preview, palette,
                                       error)) {
             std::fprintf(stderr, "logogen: %s\n", error.c_str());
             return 1;

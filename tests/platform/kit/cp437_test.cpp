@@ -46,12 +46,14 @@ TEST(Cp437, Utf8NeverHoldsAControlByte) {
 }
 
 TEST(Cp437, UnicodeBackToBytes) {
-    for (int byte = 0x80; byte < 0x100; ++byte) {
+    for (int byte = 1; byte < 0x100; ++byte) {
+        if (byte >= 0x20 && byte < 0x7F) continue; // ASCII
         EXPECT_EQ(UnicodeToCp437(kCp437ToUnicode[static_cast<std::size_t>(byte)]), byte);
     }
     EXPECT_EQ(UnicodeToCp437(U'é'), 130);
-    EXPECT_EQ(UnicodeToCp437(0x263A), -1); // PC glyph of 0x01: never typed as Ctrl-A
-    EXPECT_EQ(UnicodeToCp437(0x20AC), -1); // euro sign: none
+    EXPECT_EQ(UnicodeToCp437(0x263A), 1);    // the PC glyph of 0x01
+    EXPECT_EQ(UnicodeToCp437(0x2302), 0x7F); // house
+    EXPECT_EQ(UnicodeToCp437(0x20AC), -1);   // euro sign: none
     EXPECT_EQ(UnicodeToCp437(U'A'), -1);
 }
 

@@ -1,10 +1,34 @@
 // libFuzzer target: arbitrary input bytes, cut into reads at arbitrary points and fed at
 // arbitrary times, must never crash the key decoder, overflow its output or leave it waiting
-// on nothing; every keystroke it yields is one a PC keyboard can give.
+// on nothing; every keystroke it yields is one the BIOS table holds or a typed glyph, and no
+// feed yields more than its bytes, the bytes pending before it and their ESC.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/kit/key_decoder.h"
+
+namespace {
+
+bool InBiosTable(pc::Keystroke keystroke) {
+    for (const pc::BiosKey& key : pc::kBiosKeys) {
+        if (key.plain == keystroke || key.shift == keystroke || key.ctrl == keystroke ||
+            key.alt == keystroke)
+            return true;
+    }
+    return false;
+}
+
+// A typed glyph: scan code 0, never the character of a key that programs act on.
+bool TypedGlyph(pc::Keystroke keystroke) {
+    if (keystroke.scanCode != 0 || keystroke.character == 0) return false;
+    for (const std::uint8_t character : {pc::key::kBackspace, pc::key::kTab, pc::key::kCtrlEnter,
+                                         pc::key::kEnter, pc::key::kEscape}) {
+        if (keystroke.character == character) return false;
+    }
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     pc::KeyDecoder decoder;
@@ -17,11 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t length = control & 0x1F;
         now += (control >> 5) * 20'000'000;
         const std::size_t take = length < size - i ? length : size - i;
+        const std::size_t backlog = pc::KeyDecoderBacklog(decoder);
         pc::DecodeKeys(decoder, data + i, take, now, out);
-        if (out.count > take + 1) __builtin_trap();
+        if (out.count > take + backlog) __builtin_trap();
         for (std::size_t k = 0; k < out.count; ++k) {
             const pc::Keystroke key = out.keys[k];
-            if (key.character == 0 && key.scanCode == 0) __builtin_trap();
+            if (key == pc::Keystroke{}) __builtin_trap();
+            if (!InBiosTable(key) && !TypedGlyph(key)) __builtin_trap();
         }
         i += take;
     }

@@ -1,10 +1,11 @@
-// Key decoder: every key form a terminal sends, sequences split over reads, the lone Escape
-// timing and UTF-8 input.
+// Key decoder: every key form a terminal sends, modified keys as the BIOS standard read gives
+// them (or nothing), sequences split over reads, the timing of a pending ESC, typed Unicode.
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
 
+#include "platform/kit/cp437.h"
 #include "platform/kit/key_decoder.h"
 
 namespace pc {
@@ -58,7 +59,6 @@ const Case kCases[] = {
     {"ss3 arrows",
      "\x1bOA\x1bOB\x1bOC\x1bOD",
      {Extended(72), Extended(80), Extended(77), Extended(75)}},
-    {"modified arrow", "\x1b[1;5C", {Extended(77)}},
     {"home end csi", "\x1b[H\x1b[F", {Extended(71), Extended(79)}},
     {"home end ss3", "\x1bOH\x1bOF", {Extended(71), Extended(79)}},
     {"home end tilde",
@@ -87,12 +87,10 @@ const Case kCases[] = {
      "1\x1b"
      "0",
      {Extended(120), Extended(129)}},
-    {"escape then enter", "\x1b\r", {Key(27, 1), Key(13, 28)}},
     {"double escape", "\x1b\x1b", {Key(27, 1), Key(27, 1)}},
     {"utf8 e acute", "\xc3\xa9", {Key(130, 0)}},
     {"utf8 box and block", "\xe2\x95\x94\xe2\x96\x88", {Key(0xC9, 0), Key(0xDB, 0)}},
     {"utf8 without cp437", "\xe2\x82\xac\xf0\x9f\x98\x80x", {Key('x', 45)}},
-    {"utf8 pc glyph is no control", "\xe2\x98\xba", {}},
     {"utf8 overlong dropped", "\xc1\xa9\xe0\x80\xa9y", {Key('y', 21)}},
     {"utf8 cut by ascii", "\xc3q", {Key('q', 16)}},
     {"stray continuation", "\xa9w", {Key('w', 17)}},
@@ -102,8 +100,13 @@ const Case kCases[] = {
      "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20~k",
      {Key('k', 37)}},
     {"alt punctuation swallowed", "\x1b.k", {Key('k', 37)}},
-    {"cut csi swallowed at timeout", "\x1b[1", {}},
-    {"escape restarts a cut sequence", "\x1b[1\x1b[A", {Extended(72)}},
+    {"cut csi taken apart at timeout", "\x1b[1", {Key(27, 1), Key('[', 26), Key('1', 2)}},
+    {"escape cuts a sequence",
+     "\x1b[1\x1b[A",
+     {Key(27, 1), Key('[', 26), Key('1', 2), Extended(72)}},
+    {"control byte cuts a sequence",
+     "\x1b[2\r",
+     {Key(27, 1), Key('[', 26), Key('2', 3), Key(13, 28)}},
     {"keypad application keys", "\x1bOM\x1bOp\x1bOk", {Key(13, 28), Key('0', 11), Key('+', 13)}},
 };
 
@@ -132,25 +135,164 @@ TEST(KeyDecoder, LoneEscapeDecidedWithinFiftyMilliseconds) {
     KeyDecoder decoder;
     const std::int64_t start = 1'000 * kMillisecond;
     EXPECT_TRUE(Decode(decoder, "\x1b", start).empty());
-    EXPECT_EQ(KeyDecoderDeadline(decoder), start + kLoneEscapeNanoseconds);
-    EXPECT_LE(kLoneEscapeNanoseconds, 50 * kMillisecond);
-    EXPECT_TRUE(Decode(decoder, {}, start + kLoneEscapeNanoseconds - 1).empty());
-    EXPECT_EQ(Decode(decoder, {}, start + kLoneEscapeNanoseconds), std::vector{Key(27, 1)});
+    EXPECT_EQ(KeyDecoderDeadline(decoder), start + kEscapeWindowNanoseconds);
+    EXPECT_LE(kEscapeWindowNanoseconds, 50 * kMillisecond);
+    EXPECT_TRUE(Decode(decoder, {}, start + kEscapeWindowNanoseconds - 1).empty());
+    EXPECT_EQ(Decode(decoder, {}, start + kEscapeWindowNanoseconds), std::vector{Key(27, 1)});
     EXPECT_EQ(KeyDecoderDeadline(decoder), -1);
 }
 
-TEST(KeyDecoder, SequenceCompletedInsideTheWindowIsAKey) {
-    KeyDecoder decoder;
-    EXPECT_TRUE(Decode(decoder, "\x1b", 0).empty());
-    EXPECT_TRUE(Decode(decoder, "[", 10 * kMillisecond).empty());
-    EXPECT_EQ(Decode(decoder, "B", 30 * kMillisecond), std::vector{Extended(80)});
+// Modified keys as xterm (CSI 1;m X, CSI n;m ~, SS3 m X), rxvt (CSI a-d, SS3 a-d, CSI n $ ^ @,
+// ESC before a sequence for Alt) and the ESC prefix for Alt send them: the BIOS standard
+// read's code, or nothing. Every case is followed by "k", which must come through.
+const Case kModifiedCases[] = {
+    {"ctrl left right", "\x1b[1;5D\x1b[1;5C", {Extended(115), Extended(116)}},
+    {"ctrl shift left is ctrl left", "\x1b[1;6D", {Extended(115)}},
+    {"ctrl home end", "\x1b[1;5H\x1b[1;5F", {Extended(119), Extended(117)}},
+    {"ctrl page up down", "\x1b[5;5~\x1b[6;5~", {Extended(132), Extended(118)}},
+    {"ctrl rxvt home end", "\x1b[7^\x1b[8^", {Extended(119), Extended(117)}},
+    {"shift arrows are arrows",
+     "\x1b[1;2A\x1b[1;2B\x1b[1;2C\x1b[1;2D",
+     {Extended(72), Extended(80), Extended(77), Extended(75)}},
+    {"shift home page delete",
+     "\x1b[1;2H\x1b[5;2~\x1b[3;2~",
+     {Extended(71), Extended(73), Extended(83)}},
+    {"rxvt shift arrows", "\x1b[a\x1b[d", {Extended(72), Extended(75)}},
+    {"rxvt shift home end", "\x1b[7$\x1b[8$", {Extended(71), Extended(79)}},
+    {"rxvt ctrl left right", "\x1bOd\x1bOc", {Extended(115), Extended(116)}},
+    {"alt arrows give nothing", "\x1b[1;3A\x1b[1;3B\x1b[1;3C\x1b[1;3D", {}},
+    {"ctrl up down give nothing", "\x1b[1;5A\x1b[1;5B\x1bOa\x1bOb", {}},
+    {"ctrl alt left gives nothing", "\x1b[1;7D", {}},
+    {"meta is alt", "\x1b[1;9D", {}},
+    {"rxvt alt arrows give nothing", "\x1b\x1b[A\x1b\x1b[D", {}},
+    {"ctrl insert delete give nothing", "\x1b[2;5~\x1b[3;5~\x1b[2^", {}},
+    {"alt home page up give nothing", "\x1b[1;3H\x1b[5;3~", {}},
+    {"shift f1 f4 f5 f10",
+     "\x1b[1;2P\x1b[1;2S\x1b[15;2~\x1b[21;2~",
+     {Extended(84), Extended(87), Extended(88), Extended(93)}},
+    {"ctrl f1 f10", "\x1b[1;5P\x1b[21;5~\x1b[11^", {Extended(94), Extended(103), Extended(94)}},
+    {"alt f1 f10",
+     "\x1b[1;3P\x1b[21;3~\x1b\x1b[11~",
+     {Extended(104), Extended(113), Extended(104)}},
+    {"ss3 modified f1 and arrow",
+     "\x1bO2P\x1bO5D\x1bO1;5C",
+     {Extended(84), Extended(115), Extended(116)}},
+    {"f11 f12 with modifiers give nothing", "\x1b[23;2~\x1b[24;5~\x1b[23;3~\x1b[24$", {}},
+    {"shift tab", "\x1b[Z", {Extended(15)}},
+    {"alt enter backspace tab give nothing", "\x1b\r\x1b\x7f\x1b\x08\x1b\t", {}},
+    {"alt minus equals space", "\x1b-\x1b=\x1b ", {Extended(130), Extended(131), Key(' ', 57)}},
+    {"ctrl alt letter is alt letter", "\x1b\x01", {Extended(30)}},
+    {"alt bracket gives nothing", "\x1b]", {}},
+    {"modify other keys", "\x1b[27;5;13~\x1b[27;3;13~\x1b[27;5;9~", {Key(10, 28)}},
+    {"csi u keys", "\x1b[97;5u\x1b[13;3u\x1b[127;3u\x1b[127;2u", {Key(1, 30), Key(8, 14)}},
+};
+
+TEST(KeyDecoder, ModifiedKeysGiveTheStandardReadsCodesOrNothing) {
+    for (const Case& test : kModifiedCases) {
+        std::vector<Keystroke> expected = test.keys;
+        expected.push_back(Key('k', 37));
+        EXPECT_EQ(DecodeAll(std::string(test.bytes) + "k"), expected) << test.name;
+    }
 }
 
-// An Escape that timed out before the next bytes were read comes first, then those bytes.
-TEST(KeyDecoder, TimedOutEscapeThenLetter) {
-    KeyDecoder decoder;
-    EXPECT_TRUE(Decode(decoder, "\x1b", 0).empty());
-    EXPECT_EQ(Decode(decoder, "d", 80 * kMillisecond), (std::vector{Key(27, 1), Key('d', 32)}));
+// Byte arrivals at times (ms) and the keystrokes each feed gives; an empty feed is the
+// caller's wake-up. deadline is KeyDecoderDeadline after the feed (ms, -1 none).
+struct Arrival {
+    std::int64_t ms;
+    std::string_view bytes;
+    std::vector<Keystroke> keys;
+    std::int64_t deadline;
+};
+
+struct TimedCase {
+    std::string_view name;
+    std::vector<Arrival> arrivals;
+};
+
+const Keystroke kEscapeKey = Key(27, 1);
+
+const TimedCase kTimedCases[] = {
+    {"lone escape at its deadline",
+     {{0, "\x1b", {}, 40}, {39, "", {}, 40}, {40, "", {kEscapeKey}, -1}}},
+    {"sequence completed inside the window",
+     {{0, "\x1b", {}, 40}, {10, "[", {}, 40}, {30, "B", {Extended(80)}, -1}}},
+    {"escape then a letter after the window",
+     {{0, "\x1b", {}, 40}, {80, "d", {kEscapeKey, Key('d', 32)}, -1}}},
+    {"escape then O after the window",
+     {{0, "\x1b", {}, 40}, {60, "O", {kEscapeKey, Key('O', 24)}, -1}}},
+    {"escape O in one read is alt o", {{0, "\x1bO", {}, 40}, {40, "", {Extended(24)}, -1}}},
+    {"escape bracket nothing completes",
+     {{0, "\x1b[", {}, 40}, {40, "", {kEscapeKey, Key('[', 26)}, -1}}},
+    {"alt bracket does not swallow the next key",
+     {{0, "\x1b[", {}, 40}, {300, "k", {kEscapeKey, Key('[', 26), Key('k', 37)}, -1}}},
+    {"bracket inside, final too late",
+     {{0, "\x1b", {}, 40},
+      {20, "[", {}, 40},
+      {45, "A", {kEscapeKey, Key('[', 26), Key('A', 30)}, -1}}},
+    {"cut parameters taken apart",
+     {{0, "\x1b[1;5", {}, 40},
+      {40, "", {kEscapeKey, Key('[', 26), Key('1', 2), Key(';', 39), Key('5', 6)}, -1}}},
+    {"alt letter inside the window", {{0, "\x1b", {}, 40}, {39, "x", {Extended(45)}, -1}}},
+    {"the window runs from the escape",
+     {{10, "\x1b", {}, 50}, {30, "[1;5", {}, 50}, {45, "D", {Extended(115)}, -1}}},
+    {"double escape", {{0, "\x1b\x1b", {}, 40}, {40, "", {kEscapeKey, kEscapeKey}, -1}}},
+    {"second escape after the first's window",
+     {{0, "\x1b", {}, 40}, {45, "\x1b", {kEscapeKey}, 85}, {85, "", {kEscapeKey}, -1}}},
+    {"alt up from two escapes", {{0, "\x1b", {}, 40}, {20, "\x1b", {}, 40}, {30, "[A", {}, -1}}},
+    {"escape escape letter", {{0, "\x1b\x1bx", {Key(27, 1), Extended(45)}, -1}}},
+};
+
+TEST(KeyDecoder, PendingSequenceTiming) {
+    for (const TimedCase& test : kTimedCases) {
+        KeyDecoder decoder;
+        for (const Arrival& arrival : test.arrivals) {
+            EXPECT_EQ(Decode(decoder, arrival.bytes, arrival.ms * kMillisecond), arrival.keys)
+                << test.name << " at " << arrival.ms << " ms";
+            const std::int64_t deadline = KeyDecoderDeadline(decoder);
+            EXPECT_EQ(deadline < 0 ? -1 : deadline / kMillisecond, arrival.deadline)
+                << test.name << " at " << arrival.ms << " ms";
+        }
+    }
+}
+
+// Every CP437 glyph outside ASCII, typed, gives its byte with scan code 0, except the glyphs of
+// the bytes that keys type and programs act on.
+TEST(KeyDecoder, TypedGlyphsGiveTheirByte) {
+    for (int byte = 1; byte < 256; ++byte) {
+        if (byte >= 0x20 && byte < 0x7F) continue;
+        const std::string_view glyph = kCp437Utf8[static_cast<std::size_t>(byte)].View();
+        const bool keyCharacter = byte == 8 || byte == 9 || byte == 10 || byte == 13 || byte == 27;
+        const std::vector<Keystroke> expected =
+            keyCharacter ? std::vector<Keystroke>{}
+                         : std::vector{Key(static_cast<std::uint8_t>(byte), 0)};
+        EXPECT_EQ(DecodeAll(glyph), expected) << byte;
+    }
+}
+
+TEST(KeyDecoder, TypedText) {
+    const Case cases[] = {
+        {"house and triangles",
+         "\xe2\x8c\x82\xe2\x96\xb2\xe2\x96\xbc",
+         {Key(127, 0), Key(30, 0), Key(31, 0)}},
+        {"smiley", "\xe2\x98\xba", {Key(1, 0)}},
+        {"enter, escape and backspace glyphs", "\xe2\x99\xaa\xe2\x86\x90\xe2\x97\x98", {}},
+        {"outside cp437", "\xe2\x82\xac\xf0\x9f\x98\x80", {}},
+        {"ascii is left to the key presses",
+         "a\xc3\xa9"
+         "b",
+         {Key(130, 0)}},
+        {"character cut by ascii",
+         "\xc3"
+         "a\xc3\xa9",
+         {Key(130, 0)}},
+    };
+    for (const Case& test : cases) {
+        DecodedKeys out;
+        DecodeTypedText(test.bytes, out);
+        const std::vector<Keystroke> keys(
+            out.keys.begin(), out.keys.begin() + static_cast<std::ptrdiff_t>(out.count));
+        EXPECT_EQ(keys, test.keys) << test.name;
+    }
 }
 
 TEST(KeyDecoder, NothingPendingHasNoDeadline) {
@@ -172,14 +314,18 @@ TEST(KeyDecoder, PrintableAsciiKeepsItsCharacter) {
     }
 }
 
-// A full feed of Escape-prefixed bytes never yields more keystrokes than the output holds.
+// The largest output: a pending sequence of kMaxSequenceBytes cut by the first of a full feed,
+// so it is taken apart (its ESC and every byte) before the feed's own keys.
 TEST(KeyDecoder, FeedLimitsHold) {
     KeyDecoder decoder;
-    Decode(decoder, "\x1b", 0);
-    std::string bytes(kMaxFeedBytes + 10, '\r');
+    Decode(decoder, "\x1b[" + std::string(kMaxSequenceBytes - 1, '1'), 0);
+    const std::string bytes(kMaxFeedBytes + 10, '\r');
+    EXPECT_EQ(KeyDecoderBacklog(decoder), kMaxSequenceBytes + 1);
     const auto keys = Decode(decoder, bytes, 0);
-    EXPECT_EQ(keys.size(), kMaxFeedBytes + 1);
+    EXPECT_EQ(keys.size(), kMaxKeysPerFeed);
     EXPECT_EQ(keys.front(), Key(27, 1));
+    EXPECT_EQ(keys[kMaxSequenceBytes + 1], Key(13, 28));
+    EXPECT_EQ(keys.back(), Key(13, 28));
 }
 
 } // namespace

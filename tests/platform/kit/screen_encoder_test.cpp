@@ -1,5 +1,5 @@
-// Screen encoder: what its bytes make a terminal (libvterm) show, the byte cost of the
-// editing steps, the colour rule in both modes, and that cell content never becomes a
+// Screen encoder: what its bytes make a terminal (libvterm) show in each colour tier and on a
+// 24-row terminal, the byte cost of the editing steps, and that cell content never becomes a
 // control byte.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/kit/screen_encoder.h"
+#include "tests/platform/colour_tiers.h"
 #include "tests/support/vterm_view.h"
 
 namespace pc {
@@ -60,6 +61,15 @@ TextScreen FormPage() {
     return screen;
 }
 
+// CompareWithScreen checks glyphs and colours in 16 colours and 24-bit; in 256 colours the
+// glyphs come out as in the other tiers and the colours are checked alone.
+std::string Compare(const test::VtermView& view, const TextScreen& screen, ColourTier tier) {
+    if (tier != ColourTier::Xterm256) {
+        return test::CompareWithScreen(view, screen, tier == ColourTier::TrueColour);
+    }
+    return test::CompareColours(view, screen, tier);
+}
+
 struct Terminal {
     EncoderOptions options{};
     ShownTerminal shown{};
@@ -75,9 +85,7 @@ struct Terminal {
         return bytes;
     }
     void ExpectShows(const TextScreen& screen) {
-        EXPECT_EQ(
-            test::CompareWithScreen(view, screen, options.colourMode == ColourMode::TrueColour),
-            "");
+        EXPECT_EQ(Compare(view, screen, options.colourTier), "");
         if (screen.cursorShape == CursorShape::Normal) {
             EXPECT_EQ(view.CursorColumn() + 1, screen.cursorColumn);
             EXPECT_EQ(view.CursorRow() + 1, screen.cursorRow);
@@ -86,9 +94,10 @@ struct Terminal {
 };
 
 const EncoderOptions kModes[] = {
-    {ColourMode::Ansi16, true},
-    {ColourMode::TrueColour, true},
-    {ColourMode::Ansi16, false},
+    {ColourTier::Ansi16, true},
+    {ColourTier::Xterm256, true},
+    {ColourTier::TrueColour, true},
+    {ColourTier::Ansi16, false},
 };
 
 TEST(ScreenEncoder, FirstFrameShowsTheScreen) {
@@ -161,7 +170,7 @@ TEST(ScreenEncoder, MenuMoveUnderOneHundredBytes) {
         return screen;
     };
     for (const bool erase : {true, false}) {
-        Terminal terminal{{ColourMode::Ansi16, erase}};
+        Terminal terminal{{ColourTier::Ansi16, erase}};
         terminal.Present(menu(0));
         const std::string bytes = terminal.Present(menu(1));
         EXPECT_LE(bytes.size(), 100u) << (erase ? "erase" : "no erase");
@@ -169,33 +178,7 @@ TEST(ScreenEncoder, MenuMoveUnderOneHundredBytes) {
     }
 }
 
-TEST(ScreenEncoder, SixteenColourRule) {
-    // DOS colour n -> ANSI colour with bits 0 and 2 swapped; bright as 90-97.
-    const int foregrounds[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-    const int backgrounds[8] = {40, 44, 42, 46, 41, 45, 43, 47};
-    for (int colour = 0; colour < 16; ++colour) {
-        FrameBytes out;
-        const auto attribute = static_cast<std::uint8_t>(colour | ((colour & 7) << 4));
-        AppendAttributeColours(attribute, ColourMode::Ansi16, out);
-        EXPECT_EQ(out.View(), "\x1b[0;" + std::to_string(foregrounds[colour]) + ";" +
-                                  std::to_string(backgrounds[colour & 7]) + "m");
-    }
-}
-
-TEST(ScreenEncoder, TrueColourUsesTheVgaPalette) {
-    FrameBytes out;
-    AppendAttributeColours(0x16, ColourMode::TrueColour, out); // brown on blue
-    EXPECT_EQ(out.View(), "\x1b[0;38;2;170;85;0;48;2;0;0;170m");
-    EXPECT_EQ(kTextPalette[6], (Rgb{0xAA, 0x55, 0x00}));
-    EXPECT_EQ(kTextPalette[8], (Rgb{0x55, 0x55, 0x55}));
-    EXPECT_EQ(kTextPalette[15], (Rgb{0xFF, 0xFF, 0xFF}));
-}
-
-TEST(ScreenEncoder, ModesFromEnvironment) {
-    EXPECT_EQ(ColourModeFromEnvironment("truecolor"), ColourMode::TrueColour);
-    EXPECT_EQ(ColourModeFromEnvironment("24bit"), ColourMode::TrueColour);
-    EXPECT_EQ(ColourModeFromEnvironment(nullptr), ColourMode::Ansi16);
-    EXPECT_EQ(ColourModeFromEnvironment("yes"), ColourMode::Ansi16);
+TEST(ScreenEncoder, EraseFromEnvironment) {
     EXPECT_TRUE(EraseKeepsBackgroundFromEnvironment("xterm-256color", false));
     EXPECT_TRUE(EraseKeepsBackgroundFromEnvironment("screen-256color", true));
     EXPECT_FALSE(EraseKeepsBackgroundFromEnvironment("screen", false));
@@ -255,9 +238,7 @@ TEST(ScreenEncoder, RandomEditsStayInStep) {
             screen.cursorShape = random() % 4 == 0 ? CursorShape::Hidden : CursorShape::Normal;
             terminal.Present(screen);
             if (screen.cursorColumn > kTextColumns) {
-                EXPECT_EQ(test::CompareWithScreen(terminal.view, screen,
-                                                  options.colourMode == ColourMode::TrueColour),
-                          "");
+                EXPECT_EQ(Compare(terminal.view, screen, options.colourTier), "");
             } else {
                 terminal.ExpectShows(screen);
             }
@@ -281,6 +262,110 @@ TEST(ScreenEncoder, ForgottenStateRepaintsAll) {
     EXPECT_EQ(terminal.view.RowText(27), "");
 }
 
+// Frame after frame of edits around the bottom rows, with the cursor on row 24 and 25: a
+// 24-row terminal shows rows 1-24 cell for cell as a 25-row one does, and never scrolls
+// (row 25 of the page, the frame's bottom line, is never written).
+TEST(ScreenEncoder, TwentyFourRowTerminalShowsRowsOneToTwentyFour) {
+    for (const EncoderOptions& options : kModes) {
+        std::mt19937 random(99);
+        Terminal full{options};
+        EncoderOptions shortOptions = options;
+        shortOptions.shownRows = kTextRows - 1;
+        Terminal small{shortOptions};
+        small.view.Resize(kTextColumns, kTextRows - 1);
+        TextScreen screen = FormPage();
+        for (int frameIndex = 0; frameIndex < 60; ++frameIndex) {
+            const int row = kTextRows - 2 + static_cast<int>(random() % 3);
+            const int column = static_cast<int>(random() % kTextColumns) + 1;
+            for (int i = 0; i < 12 && column + i <= kTextColumns; ++i)
+                Put(screen, column + i, row, frameIndex % 2 ? 'x' : ' ',
+                    static_cast<std::uint8_t>(random() % 0x80));
+            screen.cursorColumn = static_cast<int>(random() % kTextColumns) + 1;
+            screen.cursorRow = kTextRows - 1;
+            screen.cursorShape = random() % 2 ? CursorShape::Hidden : CursorShape::Normal;
+            full.Present(screen);
+            small.Present(screen);
+            ASSERT_EQ(test::CompareViewRows(full.view, small.view, kTextRows - 1), "")
+                << "frame " << frameIndex;
+            if (screen.cursorShape == CursorShape::Normal) {
+                EXPECT_EQ(small.view.CursorRow(), kTextRows - 2);
+                EXPECT_EQ(small.view.CursorColumn() + 1, screen.cursorColumn);
+            }
+        }
+        EXPECT_EQ(full.view.RowText(kTextRows - 1).substr(0, 3), "\xe2\x95\x9a"); // the corner
+    }
+}
+
+// When row 25 is in use, and what a terminal of each size then shows.
+TEST(ScreenEncoder, RowsToShowForEachTerminalSize) {
+    enum class LastRow {
+        Blank,
+        Glyph,
+        OtherBackground,
+        OtherForeground,
+        EmptyBytes,
+        Cursor,
+        HiddenCursor,
+        BlankInStartColours
+    };
+    const struct {
+        LastRow lastRow;
+        bool inUse;
+    } rowCases[] = {
+        {LastRow::Blank, false},          {LastRow::Glyph, true},
+        {LastRow::OtherBackground, true}, {LastRow::OtherForeground, false},
+        {LastRow::EmptyBytes, false},     {LastRow::Cursor, true},
+        {LastRow::HiddenCursor, false},   {LastRow::BlankInStartColours, false},
+    };
+    const struct {
+        int columns, rows;
+        int shownUnused, shownInUse;
+    } sizeCases[] = {
+        {80, 25, 25, 25}, {200, 60, 25, 25}, {80, 24, 24, 0}, {120, 24, 24, 0},
+        {79, 30, 0, 0},   {80, 23, 0, 0},    {0, 0, 25, 25},
+    };
+    for (const auto& rowCase : rowCases) {
+        TextScreen screen;
+        Fill(screen, ' ', kDefaultAttribute);
+        screen.cursorRow = 3;
+        switch (rowCase.lastRow) {
+        case LastRow::Blank:
+            break;
+        case LastRow::Glyph:
+            Put(screen, 80, kTextRows, '.', kDefaultAttribute);
+            break;
+        case LastRow::OtherBackground:
+            Put(screen, 1, kTextRows, ' ', 0x10);
+            break;
+        case LastRow::OtherForeground:
+            Put(screen, 40, kTextRows, ' ', 0x0E);
+            break;
+        case LastRow::EmptyBytes:
+            Put(screen, 1, kTextRows, 0x00, kDefaultAttribute);
+            Put(screen, 2, kTextRows, 0xFF, kDefaultAttribute);
+            break;
+        case LastRow::Cursor:
+            screen.cursorRow = kTextRows;
+            break;
+        case LastRow::HiddenCursor:
+            screen.cursorRow = kTextRows;
+            screen.cursorShape = CursorShape::Hidden;
+            break;
+        case LastRow::BlankInStartColours:
+            screen.startAttribute = 0x1F;
+            Fill(screen, ' ', 0x17);
+            screen.cursorRow = 3;
+            break;
+        }
+        EXPECT_EQ(LastRowInUse(screen), rowCase.inUse) << static_cast<int>(rowCase.lastRow);
+        for (const auto& size : sizeCases) {
+            EXPECT_EQ(RowsToShow(screen, size.columns, size.rows),
+                      rowCase.inUse ? size.shownInUse : size.shownUnused)
+                << static_cast<int>(rowCase.lastRow) << " on " << size.columns << "x" << size.rows;
+        }
+    }
+}
+
 TEST(ScreenEncoder, TextRowsForTheUsersScreen) {
     TextScreen screen;
     Fill(screen, ' ', 0x07);
@@ -288,7 +373,7 @@ TEST(ScreenEncoder, TextRowsForTheUsersScreen) {
     PutText(screen, 6, 1, " rules", 0x07);
     PutText(screen, 1, 3, "\x82t\xe9", 0x1F);
     FrameBytes out;
-    EncodeTextRows(screen, 3, ColourMode::Ansi16, out);
+    EncodeTextRows(screen, 3, ColourTier::Ansi16, out);
     EXPECT_EQ(out.View(), "\x1b[0;93;40mTavik\x1b[0;37;40m rules\x1b[0m\r\n"
                           "\r\n"
                           "\x1b[0;97;44m\xc3\xa9t\xce\x98\x1b[0m\r\n");

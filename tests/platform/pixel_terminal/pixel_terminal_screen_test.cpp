@@ -1,6 +1,6 @@
 // The pixel terminal host as a person sees it: the real program on a pseudo-terminal, its
 // output read back by libvterm; the logo's colours checked cell by cell, then Escape ends it
-// and the user's screen comes back with the credit line on it.
+// and the user's screen comes back with the credit line on it, in each colour tier.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,6 +10,7 @@
 
 #include "platform/kit/escapes.h"
 #include "platform/pixel_terminal/pixel_view.h"
+#include "tests/platform/colour_tiers.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/screen_programs.h"
 
@@ -102,7 +103,7 @@ TEST_P(PixelTerminalScreen, SmallTerminalShowsANoticeAndEscapeStillEnds) {
     session.PumpUntil(
         [&] {
             for (int row = 0; row < 20 && !notice; ++row)
-                notice = session.view.RowText(row).find("needs 80 x 25") != std::string::npos;
+                notice = session.view.RowText(row).find("needs 80 x 24") != std::string::npos;
             return notice;
         },
         kTimeout);
@@ -144,22 +145,64 @@ int ScaledMismatches(const VtermView& screen, const pc::PixelView& view, const p
 
 TEST_P(PixelTerminalScreen, ScaledViewShowsTheLogoInAnEightyColumnTerminal) {
     const screen_programs::Program& program = GetParam();
-    auto view = std::make_unique<pc::PixelView>();
-    pc::ResizePixelView(*view, 80, 25);
-    pc::BuildPixelCells(*view, program.frame);
-    PtySession session(80, 25);
-    START_OR_SKIP(session, program.path, {program.terminalOption}, kEnvironment);
-    int compared = 0;
-    int mismatches = -1;
-    session.PumpUntil(
-        [&] {
-            mismatches = ScaledMismatches(session.view, *view, program.frame, compared);
-            return mismatches == 0 && session.view.altScreen;
-        },
-        kTimeout);
-    EXPECT_EQ(mismatches, 0) << "of " << compared << " logo cells";
-    EXPECT_GT(compared, 80 * 4);
-    ASSERT_NO_FATAL_FAILURE(ExpectEscapeEnds(session));
+    // Cells of the view whose pixels are all static logo pixels, at the least.
+    const struct {
+        int rows;
+        int leastCompared;
+    } sizes[] = {{25, 80 * 4}, {24, 76 * 3}};
+    for (const auto& [rows, leastCompared] : sizes) {
+        SCOPED_TRACE(rows);
+        auto view = std::make_unique<pc::PixelView>();
+        pc::ResizePixelView(*view, 80, rows);
+        pc::BuildPixelCells(*view, program.frame);
+        PtySession session(80, rows);
+        START_OR_SKIP(session, program.path, {program.terminalOption}, kEnvironment);
+        int compared = 0;
+        int mismatches = -1;
+        session.PumpUntil(
+            [&] {
+                mismatches = ScaledMismatches(session.view, *view, program.frame, compared);
+                return mismatches == 0 && session.view.altScreen;
+            },
+            kTimeout);
+        EXPECT_EQ(mismatches, 0) << "of " << compared << " logo cells";
+        EXPECT_GT(compared, leastCompared);
+        ASSERT_NO_FATAL_FAILURE(ExpectEscapeEnds(session));
+    }
+}
+
+// In each tier on an 80x24 terminal: the picture in 24-bit or 256 colours (a 16-colour
+// terminal gets 256 too), then the credit line with every letter on a real black background,
+// so that it reads the same on a light terminal.
+TEST_P(PixelTerminalScreen, CreditLineInEachTier) {
+    const screen_programs::Program& program = GetParam();
+    for (const pc::ColourTier tier : pc::test::kColourTiers) {
+        SCOPED_TRACE(pc::test::TierName(tier));
+        pc::test::PtySession session(80, 24);
+        const auto started =
+            pc::test::RunInTier(session, tier, program.path, {}, {program.terminalOption});
+        if (started == pc::test::PtySession::Start::NoPty) GTEST_SKIP() << "no pseudo-terminal";
+        ASSERT_EQ(started, pc::test::PtySession::Start::Running);
+        const int logoRow = 12;
+        ASSERT_TRUE(session.PumpUntil(
+            [&] { return session.view.altScreen && session.view.Cell(40, logoRow).glyph != 0; },
+            10'000));
+        const pc::test::ViewColour logo = session.view.Cell(40, logoRow).background;
+        EXPECT_EQ(logo.isRgb, tier == pc::ColourTier::TrueColour);
+        if (!logo.isRgb) {
+            EXPECT_GE(logo.index, 16);
+        }
+        session.Send("\x1b");
+        ASSERT_TRUE(session.WaitForExit(10'000));
+        EXPECT_EQ(session.exitCode, 0);
+        ASSERT_EQ(session.view.RowText(0), program.credit);
+        EXPECT_TRUE(pc::test::ShowsTextColour(session.view.Cell(0, 0).foreground, 15, tier, true));
+        for (int column = 0; column < static_cast<int>(program.credit.size()); ++column) {
+            EXPECT_TRUE(
+                pc::test::ShowsTextColour(session.view.Cell(column, 0).background, 0, tier, false))
+                << "column " << column + 1;
+        }
+    }
 }
 
 TEST_P(PixelTerminalScreen, TerminationSignalRestoresTheTerminal) {

@@ -1,5 +1,6 @@
 // The pixel terminal's picture as a terminal emulator shows it: layout for each terminal
-// size, brightest-pixel scaling, and the diffing encoder read back by libvterm.
+// size, brightest-pixel scaling, the diffing encoder read back by libvterm, and the
+// 256-colour picture with its colour table following the DAC.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,7 +38,8 @@ TEST(PixelView, LayoutForEachTerminalSize) {
         {320, 100, true, 320, 100, 0, 0}, {400, 120, true, 320, 100, 40, 10},
         {160, 50, true, 160, 50, 0, 0},   {80, 25, true, 80, 25, 0, 0},
         {200, 30, true, 96, 30, 52, 0},   {100, 60, true, 100, 31, 0, 14},
-        {79, 25, false, 0, 0, 0, 0},      {80, 24, false, 0, 0, 0, 0},
+        {80, 24, true, 76, 24, 2, 0},     {79, 25, false, 0, 0, 0, 0},
+        {80, 23, false, 0, 0, 0, 0},
     };
     auto view = std::make_unique<pc::PixelView>();
     for (const auto& c : cases) {
@@ -147,6 +149,54 @@ TEST(PixelView, ResizeRepaintsFromAClearScreen) {
     EXPECT_EQ(view->originRow, 4);
     const ViewCell logo = screen.Cell(50, 4 + 16);
     EXPECT_NE(logo.background.rgb, 0u);
+}
+
+// The xterm palette entry nearest to a DAC entry's colour.
+int Xterm256(const pc::Vga& vga, int entry) {
+    return pc::NearestXterm256(pc::DacRgb(&vga.dac[static_cast<std::size_t>(entry) * 3]));
+}
+
+// In 256 colours every pixel shows as the palette entry nearest its DAC colour; after a DAC
+// change the cells of that colour come again in the new entry, and only they.
+TEST(PixelView, TwoFiftySixColoursFollowTheDac) {
+    pc::Vga vga = demo::FirstFrame();
+    auto view = std::make_unique<pc::PixelView>();
+    auto out = std::make_unique<pc::PixelFrameBuffer>();
+    view->tier = pc::ColourTier::Xterm256;
+    pc::ResizePixelView(*view, 320, 100);
+    pc::test::VtermView screen(320, 100);
+    const auto expectShown = [&] {
+        for (int row = 0; row < 100; ++row) {
+            for (int column = 0; column < 320; ++column) {
+                const pc::test::ViewCell cell = screen.Cell(column, row);
+                const auto pixel = [&](int y) {
+                    return vga.frameBuffer[static_cast<std::size_t>(y * 320 + column)];
+                };
+                ASSERT_EQ(cell.background.index, Xterm256(vga, pixel(2 * row + 1)))
+                    << column << "," << row;
+                if (cell.glyph == kUpperHalfBlock)
+                    ASSERT_EQ(cell.foreground.index, Xterm256(vga, pixel(2 * row)))
+                        << column << "," << row;
+                else
+                    ASSERT_EQ(Xterm256(vga, pixel(2 * row)), Xterm256(vga, pixel(2 * row + 1)));
+            }
+        }
+    };
+    const std::size_t fullBytes = Encode(*view, vga, *out).size();
+    screen.Feed(out->View());
+    expectShown();
+
+    const std::uint8_t logoColour = demo::LogoPixel(0, demo::kLogoTop);
+    std::uint8_t* rgb = &vga.dac[std::size_t{logoColour} * 3];
+    const int before = Xterm256(vga, logoColour);
+    rgb[0] = 63; // pure red: entry 196
+    rgb[1] = rgb[2] = 0;
+    ASSERT_NE(Xterm256(vga, logoColour), before);
+    const std::size_t changeBytes = Encode(*view, vga, *out).size();
+    EXPECT_GT(changeBytes, 0u);
+    EXPECT_LT(changeBytes, fullBytes / 10);
+    screen.Feed(out->View());
+    expectShown();
 }
 
 } // namespace

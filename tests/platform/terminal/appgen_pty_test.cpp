@@ -1,6 +1,7 @@
 // The application generator itself on a pseudo-terminal: the file-name page as the terminal
-// shows it (cells and colours, both colour modes) against the headless run, and the
-// terminal handed back after a finished run and after SIGTERM / SIGHUP mid-run.
+// shows it (cells and colours, each colour tier) against the headless run, the pages on an
+// 80x24 terminal, and the terminal handed back after a finished run and after SIGTERM /
+// SIGHUP mid-run.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "tests/appgen/appgen_run.h"
+#include "tests/platform/colour_tiers.h"
 #include "tests/support/pty_harness.h"
 
 namespace pc {
@@ -29,21 +31,26 @@ const TextScreen& FileNamePage() {
     return page;
 }
 
-bool Shows(const PtySession& session, const TextScreen& screen, bool trueColour) {
-    return test::CompareWithScreen(session.view, screen, trueColour).empty();
+// What differs between the terminal's top rows and the screen ("" when nothing).
+std::string Compare(const PtySession& session, const TextScreen& screen, ColourTier tier,
+                    int rowCount = kTextRows) {
+    return test::CompareShownRows(session.view, screen, tier, rowCount);
+}
+
+bool Shows(const PtySession& session, const TextScreen& screen, ColourTier tier,
+           int rowCount = kTextRows) {
+    return Compare(session, screen, tier, rowCount).empty();
 }
 
 TEST(AppgenPty, FileNamePageCellsAndColours) {
-    for (const bool trueColour : {false, true}) {
+    for (const ColourTier tier : test::kColourTiers) {
+        SCOPED_TRACE(test::TierName(tier));
         appgen_test::TempFolder folder;
         PtySession session(80, 25);
-        START_OR_SKIP(session, kAppgen, {},
-                      trueColour ? std::vector<std::string>{"COLORTERM=truecolor"}
-                                 : std::vector<std::string>{},
-                      folder.path());
+        STARTED_OR_SKIP(test::RunInTier(session, tier, kAppgen, folder.path()));
         const TextScreen& page = FileNamePage();
-        session.PumpUntil([&] { return Shows(session, page, trueColour); }, kTimeout);
-        EXPECT_EQ(test::CompareWithScreen(session.view, page, trueColour), "");
+        session.PumpUntil([&] { return Shows(session, page, tier); }, kTimeout);
+        EXPECT_EQ(Compare(session, page, tier), "");
         if (page.cursorShape == CursorShape::Normal) {
             EXPECT_EQ(session.view.CursorColumn() + 1, page.cursorColumn);
             EXPECT_EQ(session.view.CursorRow() + 1, page.cursorRow);
@@ -55,7 +62,8 @@ TEST(AppgenPty, FinishedRunHandsTheTerminalBack) {
     appgen_test::TempFolder folder;
     PtySession session(80, 25);
     START_OR_SKIP(session, kAppgen, {}, {}, folder.path());
-    ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, FileNamePage(), false); }, kTimeout));
+    ASSERT_TRUE(session.PumpUntil(
+        [&] { return Shows(session, FileNamePage(), ColourTier::Xterm256); }, kTimeout));
     appgen_test::KeyScript script = appgen_test::NameAndGeneral("RUN.APP");
     script.then(appgen_test::LeaveFromMenu());
     session.Send(test::TerminalBytes(script.keys));
@@ -73,8 +81,8 @@ TEST(AppgenPty, KilledMidRunHandsTheTerminalBackAndKeepsTheOldFile) {
         { std::ofstream(folder.file("HALF.APP")) << "the form sent last week"; }
         PtySession session(80, 25);
         START_OR_SKIP(session, kAppgen, {}, {}, folder.path());
-        ASSERT_TRUE(
-            session.PumpUntil([&] { return Shows(session, FileNamePage(), false); }, kTimeout));
+        ASSERT_TRUE(session.PumpUntil(
+            [&] { return Shows(session, FileNamePage(), ColourTier::Xterm256); }, kTimeout));
         appgen_test::KeyScript script;
         script.type("HALF.APP").enter().type("handle");
         session.Send(test::TerminalBytes(script.keys));
@@ -140,16 +148,13 @@ TEST(AppgenPty, WholeRunThroughAllSixSectionsInAShuffledOrder) {
     const auto expectedForm = appgen_test::ReadFile(headlessFolder.file("WHOLE.APP"));
     ASSERT_EQ(expectedForm.size(), 2663u);
 
-    for (const bool trueColour : {false, true}) {
-        SCOPED_TRACE(trueColour ? "24-bit" : "16 colours");
+    for (const ColourTier tier : test::kColourTiers) {
+        SCOPED_TRACE(test::TierName(tier));
         appgen_test::TempFolder folder;
         PtySession session(100, 30);
-        START_OR_SKIP(session, kAppgen, {},
-                      trueColour ? std::vector<std::string>{"COLORTERM=truecolor"}
-                                 : std::vector<std::string>{},
-                      folder.path());
-        ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, FileNamePage(), trueColour); },
-                                      kTimeout));
+        STARTED_OR_SKIP(test::RunInTier(session, tier, kAppgen, folder.path()));
+        ASSERT_TRUE(
+            session.PumpUntil([&] { return Shows(session, FileNamePage(), tier); }, kTimeout));
         std::size_t sent = 0;
         for (const KeyScript& checkpoint : checkpoints) {
             const std::vector<Keystroke> more(checkpoint.keys.begin() + static_cast<long>(sent),
@@ -157,8 +162,8 @@ TEST(AppgenPty, WholeRunThroughAllSixSectionsInAShuffledOrder) {
             session.Send(test::TerminalBytes(more));
             sent = checkpoint.keys.size();
             const TextScreen expected = HeadlessScreen(checkpoint);
-            session.PumpUntil([&] { return Shows(session, expected, trueColour); }, kTimeout);
-            EXPECT_EQ(test::CompareWithScreen(session.view, expected, trueColour), "")
+            session.PumpUntil([&] { return Shows(session, expected, tier); }, kTimeout);
+            EXPECT_EQ(Compare(session, expected, tier), "")
                 << "after " << sent << " keys\n"
                 << [&] {
                        std::string rows;
@@ -175,6 +180,50 @@ TEST(AppgenPty, WholeRunThroughAllSixSectionsInAShuffledOrder) {
         EXPECT_EQ(folder.names(), std::vector<std::string>{"WHOLE.APP"});
         EXPECT_EQ(appgen_test::ReadFile(folder.file("WHOLE.APP")), expectedForm);
     }
+}
+
+// An 80x24 terminal is enough: the pages use rows 1-24 only (a name that cannot be used is
+// reported on rows 23 and 24), so each shows as the headless run has it, with no notice; the
+// closing lines come out on the user's screen.
+TEST(AppgenPty, PagesOnAnEightyByTwentyFourTerminal) {
+    using appgen_test::KeyScript;
+    KeyScript badName;
+    badName.type("NO/SUCH.APP").enter();
+    KeyScript named = badName;
+    named.type("TALL.APP").enter();
+    const KeyScript menu = KeyScript(badName).then(appgen_test::NameAndGeneral("TALL.APP"));
+    KeyScript moved = menu;
+    moved.ext(appgen_test::kDown);
+    appgen_test::TempFolder folder;
+    PtySession session(80, 24);
+    STARTED_OR_SKIP(test::RunInTier(session, ColourTier::Ansi16, kAppgen, folder.path()));
+    ASSERT_TRUE(session.PumpUntil(
+        [&] { return Shows(session, FileNamePage(), ColourTier::Ansi16, 24); }, kTimeout));
+    const KeyScript* const checkpoints[] = {&badName, &named, &menu, &moved};
+    std::size_t sent = 0;
+    for (const KeyScript* checkpoint : checkpoints) {
+        session.Send(test::TerminalBytes(std::vector<Keystroke>(
+            checkpoint->keys.begin() + static_cast<long>(sent), checkpoint->keys.end())));
+        sent = checkpoint->keys.size();
+        const TextScreen expected = HeadlessScreen(*checkpoint);
+        session.PumpUntil([&] { return Shows(session, expected, ColourTier::Ansi16, 24); },
+                          kTimeout);
+        EXPECT_EQ(Compare(session, expected, ColourTier::Ansi16, 24), "")
+            << "after " << sent << " keys";
+        if (checkpoint == &badName) {
+            EXPECT_NE(session.view.RowText(22).find("Cannot create \"NO/SUCH.APP\""),
+                      std::string::npos)
+                << session.view.RowText(22);
+        }
+    }
+    KeyScript rest;
+    rest.ext(appgen_test::kDown, 5).enter().type("x");
+    session.Send(test::TerminalBytes(rest.keys));
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exitCode, 1);
+    ExpectHandedBack(session);
+    EXPECT_NE(session.view.RowText(0).find("Tavik Application Generator v.30"), std::string::npos)
+        << session.view.RowText(0);
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 //
 // Row 1 title; rows 3-6 all 256 character bytes, 64 a row from column 9; rows 8-15 the 16
 // foregrounds on each of the 8 backgrounds; row 18 the typing field at column 10; row 20
-// the last key as "Key: ccc sss".
+// the last key as "Key: ccc sss". The page is blue to the last row, so row 25 is in use
+// until SetLastRow empties it.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/text_console.h"
 
@@ -58,6 +60,22 @@ inline void DrawPage() {
     MoveCursor(kFieldColumn, kFieldRow);
     for (int i = 0; i < kFieldLength; ++i) WriteText(" ");
     MoveCursor(kFieldColumn, kFieldRow);
+}
+
+inline constexpr std::string_view kLastRowText = "Row 25 in use";
+
+// Row 25 as blanks in the start colours (empty: a 24-row terminal shows the page), or on the
+// page's blue with a line of text.
+inline void SetLastRow(bool inUse) {
+    TextScreen& screen = CurrentMachine().text;
+    const std::uint8_t attribute = inUse ? 0x1E : StartAttribute();
+    for (int column = 0; column < kTextColumns; ++column) {
+        const auto offset = static_cast<std::size_t>(CellOffset(column, kTextRows - 1));
+        const std::size_t textIndex = static_cast<std::size_t>(column - 2);
+        const bool text = inUse && column >= 2 && textIndex < kLastRowText.size();
+        screen.cells[offset] = text ? static_cast<std::uint8_t>(kLastRowText[textIndex]) : ' ';
+        screen.cells[offset + 1] = attribute;
+    }
 }
 
 inline void ShowKey(int character, int scanCode) {

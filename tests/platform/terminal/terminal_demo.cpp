@@ -1,6 +1,7 @@
 // terminal_demo: the demo page through TerminalHost. Printable keys go into the field,
-// Backspace (8) takes one back, Left/Right move in it; every key is shown on the key row.
-// Escape ends the run: screen cleared, two banner lines, exit status 1.
+// Backspace (8) takes one back, Left/Right move in it; F2 empties row 25, F3 fills it again;
+// every key is shown on the key row. Escape ends the run: screen cleared, two banner lines,
+// exit status 1.
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,9 @@
 #include "platform/terminal/terminal_host.h"
 
 namespace {
+
+constexpr int kF2ScanCode = 60;
+constexpr int kF3ScanCode = 61;
 
 pc::Machine machine;
 pc::TerminalHost host;
@@ -25,6 +29,8 @@ void EditField(int character, int scanCode) {
         pc::MoveCursor(screen.cursorColumn - 1, screen.cursorRow);
     } else if (character == 0 && scanCode == 77 && screen.cursorColumn < last) {
         pc::MoveCursor(screen.cursorColumn + 1, screen.cursorRow);
+    } else if (character == 0 && (scanCode == kF2ScanCode || scanCode == kF3ScanCode)) {
+        pc::demo::SetLastRow(scanCode == kF3ScanCode);
     }
 }
 

@@ -1,5 +1,6 @@
-// Real binaries on a pseudo-terminal, read back by libvterm: what reaches the screen, how keys
-// arrive, and that the terminal is handed back exactly on every way out.
+// Real binaries on a pseudo-terminal, read back by libvterm: what reaches the screen in each
+// colour tier and on a 24-row terminal, how keys arrive, and that the terminal is handed back
+// exactly on every way out.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -12,6 +13,7 @@
 
 #include "demo_page.h"
 #include "platform/headless/headless_host.h"
+#include "tests/platform/colour_tiers.h"
 #include "tests/support/pty_harness.h"
 
 namespace pc {
@@ -42,16 +44,43 @@ bool PageShown(const PtySession& session) {
            session.view.RowText(demo::kFieldRow - 1).find("Name:") != std::string::npos;
 }
 
-TEST(TerminalPty, ShowsCellsAndColoursInBothModes) {
-    for (const bool trueColour : {false, true}) {
+// The colour grid (rows 8-15: 'A' + foreground, then '#', on each background) as the tier
+// sends it; "" when right, else the first cell that is not.
+std::string ColourGridMismatch(const PtySession& session, ColourTier tier) {
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < 16; ++foreground) {
+            for (int half = 0; half < 2; ++half) {
+                const int column = 8 + 2 * foreground + half;
+                const test::ViewCell cell = session.view.Cell(column, 7 + background);
+                const char32_t glyph = half == 0 ? U'A' + static_cast<char32_t>(foreground) : U'#';
+                if (cell.glyph != glyph ||
+                    !test::ShowsTextColour(cell.foreground, foreground, tier, true) ||
+                    !test::ShowsTextColour(cell.background, background, tier, false)) {
+                    return "cell " + std::to_string(column + 1) + "," +
+                           std::to_string(background + 8);
+                }
+            }
+        }
+    }
+    return {};
+}
+
+TEST(TerminalPty, ShowsCellsAndColoursInEachTier) {
+    for (const ColourTier tier : test::kColourTiers) {
+        SCOPED_TRACE(test::TierName(tier));
         PtySession session(80, 25);
-        START_OR_SKIP(session, kDemo, {},
-                      trueColour ? std::vector<std::string>{"COLORTERM=truecolor"}
-                                 : std::vector<std::string>{});
+        STARTED_OR_SKIP(test::RunInTier(session, tier, kDemo));
         ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
         session.Settle();
         EXPECT_TRUE(session.view.altScreen);
-        EXPECT_EQ(test::CompareWithScreen(session.view, ExpectedPage(), trueColour), "");
+        EXPECT_EQ(ColourGridMismatch(session, tier), "");
+        if (tier == ColourTier::Xterm256) {
+            EXPECT_EQ(test::CompareColours(session.view, ExpectedPage(), tier), "");
+        } else {
+            EXPECT_EQ(test::CompareWithScreen(session.view, ExpectedPage(),
+                                              tier == ColourTier::TrueColour),
+                      "");
+        }
         EXPECT_EQ(session.view.cursorShape, 2); // underline
         EXPECT_EQ(session.view.CursorColumn() + 1, demo::kFieldColumn);
         EXPECT_EQ(session.view.CursorRow() + 1, demo::kFieldRow);
@@ -93,19 +122,26 @@ TEST(TerminalPty, KeysArriveAsPcKeystrokes) {
     EXPECT_FALSE(session.exited);
 }
 
-TEST(TerminalPty, EndRestoresAndPrintsTheBanner) {
-    PtySession session(80, 25);
-    START_OR_SKIP(session, kDemo, {});
-    ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
-    session.Send("\x1b"); // a lone Escape ends the demo
-    ASSERT_TRUE(session.WaitForExit(kTimeout));
-    EXPECT_EQ(session.exitCode, 1);
-    ExpectHandedBack(session);
-    EXPECT_EQ(session.view.RowText(0), "Terminal demo ended.");
-    EXPECT_EQ(session.view.RowText(1), "Second banner line");
-    const test::ViewCell first = session.view.Cell(0, 0);
-    EXPECT_EQ(first.foreground.index, 11);                     // yellow (DOS 14) as bright ANSI 3
-    EXPECT_TRUE(session.view.Cell(0, 2).background.isDefault); // colour reset after
+// The banner lines set their background too (black as a real black), so they read the same
+// on a light terminal; the colour is reset after them.
+TEST(TerminalPty, EndRestoresAndPrintsTheBannerInEachTier) {
+    for (const ColourTier tier : test::kColourTiers) {
+        SCOPED_TRACE(test::TierName(tier));
+        PtySession session(80, 25);
+        STARTED_OR_SKIP(test::RunInTier(session, tier, kDemo));
+        ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
+        session.Send("\x1b"); // a lone Escape ends the demo
+        ASSERT_TRUE(session.WaitForExit(kTimeout));
+        EXPECT_EQ(session.exitCode, 1);
+        ExpectHandedBack(session);
+        EXPECT_EQ(session.view.RowText(0), "Terminal demo ended.");
+        EXPECT_EQ(session.view.RowText(1), "Second banner line");
+        const test::ViewCell first = session.view.Cell(0, 0);
+        EXPECT_TRUE(test::ShowsTextColour(first.foreground, 14, tier, true)); // yellow
+        EXPECT_TRUE(test::ShowsTextColour(first.background, 0, tier, false));
+        EXPECT_TRUE(test::ShowsTextColour(session.view.Cell(17, 1).background, 0, tier, false));
+        EXPECT_TRUE(session.view.Cell(0, 2).background.isDefault); // colour reset after
+    }
 }
 
 TEST(TerminalPty, KillSignalsRestoreAndExit) {
@@ -157,7 +193,7 @@ TEST(TerminalPty, StopAndContinue) {
 // takes raw mode again and repaints the whole screen.
 TEST(TerminalPty, ContinueAfterUncatchableStop) {
     PtySession session(80, 25);
-    START_OR_SKIP(session, kDemo, {});
+    STARTED_OR_SKIP(test::RunInTier(session, ColourTier::Ansi16, kDemo));
     ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
     session.Settle();
     session.Signal(SIGSTOP);
@@ -175,7 +211,7 @@ TEST(TerminalPty, ContinueAfterUncatchableStop) {
 
 TEST(TerminalPty, SmallTerminalWaitsAndKeepsKeys) {
     PtySession session(60, 20);
-    START_OR_SKIP(session, kDemo, {});
+    STARTED_OR_SKIP(test::RunInTier(session, ColourTier::Ansi16, kDemo));
     ASSERT_TRUE(session.PumpUntil(
         [&] {
             for (int row = 0; row < 20; ++row) {
@@ -207,6 +243,63 @@ TEST(TerminalPty, SmallTerminalWaitsAndKeepsKeys) {
     ASSERT_TRUE(session.WaitForText(demo::kFieldRow - 1, "Name:  hi!", kTimeout));
     EXPECT_TRUE(session.WaitForText(demo::kKeyRow - 1, "Key:  33   0", kTimeout));
     EXPECT_TRUE(session.WaitForText(0, "Terminal host demo", kTimeout));
+}
+
+bool NoticeShown(const PtySession& session, std::string_view size) {
+    for (int row = 0; row < session.view.rows; ++row) {
+        if (session.view.RowText(row).find(size) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The demo page with row 25 empty (F2) or in use (F3), after that key.
+TextScreen PageWithLastRow(bool inUse) {
+    TextScreen page = ExpectedPage();
+    Machine machine;
+    machine.text = page;
+    HeadlessHost host(AT_FDCWD);
+    MachineBinding binding(machine, host);
+    demo::SetLastRow(inUse);
+    demo::ShowKey(0, inUse ? 61 : 60);
+    return machine.text;
+}
+
+// 80x24 is enough while row 25 is empty: rows 1-24 show and row 25 stays in the machine.
+// While row 25 is in use a 24-row terminal gets the notice for 80 x 25, until it has 25 rows.
+TEST(TerminalPty, TwentyFourRowsWhileRowTwentyFiveIsEmpty) {
+    constexpr std::string_view kF2 = "\x1bOQ";
+    constexpr std::string_view kF3 = "\x1bOR";
+    PtySession session(80, 24);
+    STARTED_OR_SKIP(test::RunInTier(session, ColourTier::Ansi16, kDemo));
+    // The page is blue down to row 25.
+    ASSERT_TRUE(session.PumpUntil([&] { return NoticeShown(session, "needs 80 x 25"); }, kTimeout));
+    session.Resize(80, 25);
+    ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
+    session.Send(kF2);
+    ASSERT_TRUE(session.WaitForText(demo::kKeyRow - 1, "Key:   0  60", kTimeout));
+    session.Resize(80, 24);
+    const TextScreen empty = PageWithLastRow(false);
+    ASSERT_TRUE(session.PumpUntil(
+        [&] { return test::CompareShownRows(session.view, empty, ColourTier::Ansi16, 24).empty(); },
+        kTimeout));
+    EXPECT_EQ(session.view.CursorColumn() + 1, demo::kFieldColumn);
+    EXPECT_EQ(session.view.CursorRow() + 1, demo::kFieldRow);
+    session.Send("ok");
+    EXPECT_TRUE(session.WaitForText(demo::kFieldRow - 1, "Name:  ok", kTimeout));
+    // Too narrow now; 80x24 would do.
+    session.Resize(70, 24);
+    ASSERT_TRUE(session.PumpUntil([&] { return NoticeShown(session, "needs 80 x 24"); }, kTimeout));
+    session.Resize(80, 24);
+    ASSERT_TRUE(session.WaitForText(0, "Terminal host demo", kTimeout));
+    // Row 25 in use again.
+    session.Send(kF3);
+    ASSERT_TRUE(session.PumpUntil([&] { return NoticeShown(session, "needs 80 x 25"); }, kTimeout));
+    session.Resize(80, 25);
+    ASSERT_TRUE(
+        session.WaitForText(kTextRows - 1, "  " + std::string(demo::kLastRowText), kTimeout));
+    session.Send("\x1b");
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    ExpectHandedBack(session);
 }
 
 // CPU time (user + system) of a process so far, in clock ticks, from /proc.

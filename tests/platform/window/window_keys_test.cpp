@@ -1,4 +1,5 @@
-// Window keys as PC keystrokes, and the host's own full-screen keys.
+// Window keys as PC keystrokes, modified keys by the standard read's rules, and the host's own
+// full-screen keys.
 #include <gtest/gtest.h>
 
 #include "platform/window/window_keys.h"
@@ -12,6 +13,18 @@ struct Case {
     pc::KeyAction action;
     pc::Keystroke keystroke;
 };
+
+template <std::size_t N>
+void ExpectKeys(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+        const pc::WindowKey key = pc::MapWindowKey(c.scancode, c.modifiers);
+        EXPECT_EQ(key.action, c.action) << c.name;
+        if (c.action == pc::KeyAction::Keystroke) {
+            EXPECT_EQ(key.keystroke.character, c.keystroke.character) << c.name;
+            EXPECT_EQ(key.keystroke.scanCode, c.keystroke.scanCode) << c.name;
+        }
+    }
+}
 
 TEST(WindowKeys, KeysGiveTheBiosKeystrokes) {
     const Case cases[] = {
@@ -61,14 +74,84 @@ TEST(WindowKeys, KeysGiveTheBiosKeystrokes) {
         {"Alt+Enter", SDL_SCANCODE_RETURN, KMOD_LALT, pc::KeyAction::ToggleFullScreen, {}},
         {"Shift alone", SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, pc::KeyAction::None, {}},
     };
-    for (const Case& c : cases) {
-        const pc::WindowKey key = pc::MapWindowKey(c.scancode, c.modifiers);
-        EXPECT_EQ(key.action, c.action) << c.name;
-        if (c.action == pc::KeyAction::Keystroke) {
-            EXPECT_EQ(key.keystroke.character, c.keystroke.character) << c.name;
-            EXPECT_EQ(key.keystroke.scanCode, c.keystroke.scanCode) << c.name;
-        }
-    }
+    ExpectKeys(cases);
+}
+
+// The same rules as the terminal's modified keys: the standard read's code, or nothing.
+TEST(WindowKeys, ModifiedKeysGiveTheStandardReadsCodesOrNothing) {
+    using pc::KeyAction;
+    constexpr auto kPress = KeyAction::Keystroke;
+    constexpr auto kNothing = KeyAction::None;
+    const Case cases[] = {
+        {"Ctrl+Left", SDL_SCANCODE_LEFT, KMOD_LCTRL, kPress, {0, 115}},
+        {"Ctrl+Right", SDL_SCANCODE_RIGHT, KMOD_RCTRL, kPress, {0, 116}},
+        {"Ctrl+Home", SDL_SCANCODE_HOME, KMOD_LCTRL, kPress, {0, 119}},
+        {"Ctrl+End", SDL_SCANCODE_END, KMOD_LCTRL, kPress, {0, 117}},
+        {"Ctrl+PgUp", SDL_SCANCODE_PAGEUP, KMOD_LCTRL, kPress, {0, 132}},
+        {"Ctrl+PgDn", SDL_SCANCODE_PAGEDOWN, KMOD_LCTRL, kPress, {0, 118}},
+        {"Ctrl+Shift+Left", SDL_SCANCODE_LEFT, KMOD_LCTRL | KMOD_LSHIFT, kPress, {0, 115}},
+        {"Shift+Up", SDL_SCANCODE_UP, KMOD_LSHIFT, kPress, {0, 72}},
+        {"Shift+Left", SDL_SCANCODE_LEFT, KMOD_RSHIFT, kPress, {0, 75}},
+        {"Alt+Up", SDL_SCANCODE_UP, KMOD_LALT, kNothing, {}},
+        {"Alt+Left", SDL_SCANCODE_LEFT, KMOD_LALT, kNothing, {}},
+        {"Ctrl+Alt+Left", SDL_SCANCODE_LEFT, KMOD_LCTRL | KMOD_LALT, kNothing, {}},
+        {"Ctrl+Up", SDL_SCANCODE_UP, KMOD_LCTRL, kNothing, {}},
+        {"Ctrl+Down", SDL_SCANCODE_DOWN, KMOD_LCTRL, kNothing, {}},
+        {"Ctrl+Insert", SDL_SCANCODE_INSERT, KMOD_LCTRL, kNothing, {}},
+        {"Ctrl+Delete", SDL_SCANCODE_DELETE, KMOD_LCTRL, kNothing, {}},
+        {"Alt+Backspace", SDL_SCANCODE_BACKSPACE, KMOD_LALT, kNothing, {}},
+        {"Alt+Tab", SDL_SCANCODE_TAB, KMOD_LALT, kNothing, {}},
+        {"Ctrl+Tab", SDL_SCANCODE_TAB, KMOD_LCTRL, kNothing, {}},
+        {"Shift+F10", SDL_SCANCODE_F10, KMOD_LSHIFT, kPress, {0, 93}},
+        {"Ctrl+F1", SDL_SCANCODE_F1, KMOD_LCTRL, kPress, {0, 94}},
+        {"Ctrl+F10", SDL_SCANCODE_F10, KMOD_LCTRL, kPress, {0, 103}},
+        {"Alt+F1", SDL_SCANCODE_F1, KMOD_LALT, kPress, {0, 104}},
+        {"Alt+F10", SDL_SCANCODE_F10, KMOD_RALT, kPress, {0, 113}},
+        {"F12", SDL_SCANCODE_F12, KMOD_NONE, kPress, {0, 134}},
+        {"Shift+F12", SDL_SCANCODE_F12, KMOD_LSHIFT, kNothing, {}},
+        {"Ctrl+F12", SDL_SCANCODE_F12, KMOD_LCTRL, kNothing, {}},
+        {"Alt+F12", SDL_SCANCODE_F12, KMOD_LALT, kNothing, {}},
+        {"Ctrl+Alt+x is Alt+x", SDL_SCANCODE_X, KMOD_LCTRL | KMOD_LALT, kPress, {0, 0x2D}},
+        {"Alt+Shift+O", SDL_SCANCODE_O, KMOD_LALT | KMOD_LSHIFT, kPress, {0, 24}},
+        {"Alt+-", SDL_SCANCODE_MINUS, KMOD_LALT, kPress, {0, 130}},
+        {"Ctrl+Backspace", SDL_SCANCODE_BACKSPACE, KMOD_LCTRL, kPress, {127, 14}},
+        {"Ctrl+Enter", SDL_SCANCODE_RETURN, KMOD_LCTRL, kPress, {10, 28}},
+        {"Ctrl+2 is NUL", SDL_SCANCODE_2, KMOD_LCTRL, kPress, {0, 3}},
+        {"Ctrl+6", SDL_SCANCODE_6, KMOD_LCTRL, kPress, {30, 7}},
+        {"Ctrl+1 is none", SDL_SCANCODE_1, KMOD_LCTRL, kNothing, {}},
+        {"Ctrl+keypad 4 is Ctrl+Left", SDL_SCANCODE_KP_4, KMOD_LCTRL, kPress, {0, 115}},
+        {"Ctrl+keypad 8", SDL_SCANCODE_KP_8, KMOD_LCTRL | KMOD_NUM, kNothing, {}},
+        {"Alt+keypad 7", SDL_SCANCODE_KP_7, KMOD_LALT | KMOD_NUM, kNothing, {}},
+        {"Num Lock Shift keypad 8 is Up",
+         SDL_SCANCODE_KP_8,
+         KMOD_NUM | KMOD_LSHIFT,
+         kPress,
+         {0, 72}},
+        {"Shift keypad 8 is 8", SDL_SCANCODE_KP_8, KMOD_LSHIFT, kPress, {'8', 72}},
+        {"Shift keypad /", SDL_SCANCODE_KP_DIVIDE, KMOD_LSHIFT, kPress, {'/', 0x35}},
+        {"Ctrl keypad +", SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, kNothing, {}},
+    };
+    ExpectKeys(cases);
+}
+
+// A key whose layout types a character outside ASCII leaves it to text input.
+TEST(WindowKeys, LayoutCharactersComeAsText) {
+    const auto keysym = [](SDL_Scancode scancode, SDL_Keycode sym, std::uint16_t modifiers) {
+        SDL_Keysym result{};
+        result.scancode = scancode;
+        result.sym = sym;
+        result.mod = modifiers;
+        return result;
+    };
+    EXPECT_EQ(pc::MapWindowKey(keysym(SDL_SCANCODE_2, 0xE9, KMOD_NONE)).action,
+              pc::KeyAction::None); // e acute on the 2 key
+    const pc::WindowKey alt = pc::MapWindowKey(keysym(SDL_SCANCODE_2, 0xE9, KMOD_LALT));
+    EXPECT_EQ(alt.action, pc::KeyAction::Keystroke);
+    EXPECT_EQ(alt.keystroke, (pc::Keystroke{0, 121}));
+    EXPECT_EQ(pc::MapWindowKey(keysym(SDL_SCANCODE_2, SDLK_2, KMOD_NONE)).keystroke,
+              (pc::Keystroke{'2', 3}));
+    EXPECT_EQ(pc::MapWindowKey(keysym(SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE)).keystroke,
+              (pc::Keystroke{0, 72}));
 }
 
 TEST(WindowKeys, OnlyTheEscapeKeyAndCtrlBracketTypeCode27) {
