@@ -122,9 +122,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavik_key(int character, int modifiers) {
     const pc::PageKey key = pc::MapDomKey(
         {domCode, static_cast<char32_t>(character), static_cast<unsigned>(modifiers)});
     int answer = key.preventDefault ? pc::kKeyPreventDefault : 0;
-    if (key.action == pc::PageKeyAction::ToggleFullScreen) answer |= pc::kKeyFullScreen;
+    if (key.action == pc::KeyAction::ToggleFullScreen) answer |= pc::kKeyFullScreen;
     pc::Machine* machine = pc::BoundMachine();
-    if (key.action == pc::PageKeyAction::Keystroke && machine != nullptr &&
+    if (key.action == pc::KeyAction::Keystroke && machine != nullptr &&
         pc::PushKeystroke(*machine, key.keystroke))
         answer |= pc::kKeyTaken;
     return answer;

@@ -1,194 +1,149 @@
-// The page's key table: DOM key positions to PC scan codes, and the keystrokes they give.
+// DOM key codes as key positions, and the layout's characters before the position table.
 #include "web_keys.h"
 
-#include <array>
+#include <charconv>
 
-#include "platform/kit/cp437.h"
+#include "platform/kit/key_decoder.h"
 
 namespace pc {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kFirstControlCode = 1; // Ctrl+A
 constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kLastAscii = 0x7E;
 
-enum class KeyKind : std::uint8_t {
-    Character,
-    Letter,
-    Escape,
-    Enter,
-    Backspace,
-    Tab,
-    Function,
-    Cursor
-};
-
 struct DomCode {
     std::string_view code;
-    std::uint8_t scanCode;
-    KeyKind kind;
+    KeyPosition position;
 };
 
-constexpr std::array<DomCode, 89> kDomCodes = {{
-    {"Escape", 0x01, KeyKind::Escape},
-    {"Digit1", 0x02, KeyKind::Character},
-    {"Digit2", 0x03, KeyKind::Character},
-    {"Digit3", 0x04, KeyKind::Character},
-    {"Digit4", 0x05, KeyKind::Character},
-    {"Digit5", 0x06, KeyKind::Character},
-    {"Digit6", 0x07, KeyKind::Character},
-    {"Digit7", 0x08, KeyKind::Character},
-    {"Digit8", 0x09, KeyKind::Character},
-    {"Digit9", 0x0A, KeyKind::Character},
-    {"Digit0", 0x0B, KeyKind::Character},
-    {"Minus", 0x0C, KeyKind::Character},
-    {"Equal", 0x0D, KeyKind::Character},
-    {"Backspace", 0x0E, KeyKind::Backspace},
-    {"Tab", 0x0F, KeyKind::Tab},
-    {"KeyQ", 0x10, KeyKind::Letter},
-    {"KeyW", 0x11, KeyKind::Letter},
-    {"KeyE", 0x12, KeyKind::Letter},
-    {"KeyR", 0x13, KeyKind::Letter},
-    {"KeyT", 0x14, KeyKind::Letter},
-    {"KeyY", 0x15, KeyKind::Letter},
-    {"KeyU", 0x16, KeyKind::Letter},
-    {"KeyI", 0x17, KeyKind::Letter},
-    {"KeyO", 0x18, KeyKind::Letter},
-    {"KeyP", 0x19, KeyKind::Letter},
-    {"BracketLeft", 0x1A, KeyKind::Character},
-    {"BracketRight", 0x1B, KeyKind::Character},
-    {"Enter", 0x1C, KeyKind::Enter},
-    {"NumpadEnter", 0x1C, KeyKind::Enter},
-    {"KeyA", 0x1E, KeyKind::Letter},
-    {"KeyS", 0x1F, KeyKind::Letter},
-    {"KeyD", 0x20, KeyKind::Letter},
-    {"KeyF", 0x21, KeyKind::Letter},
-    {"KeyG", 0x22, KeyKind::Letter},
-    {"KeyH", 0x23, KeyKind::Letter},
-    {"KeyJ", 0x24, KeyKind::Letter},
-    {"KeyK", 0x25, KeyKind::Letter},
-    {"KeyL", 0x26, KeyKind::Letter},
-    {"Semicolon", 0x27, KeyKind::Character},
-    {"Quote", 0x28, KeyKind::Character},
-    {"Backquote", 0x29, KeyKind::Character},
-    {"Backslash", 0x2B, KeyKind::Character},
-    {"KeyZ", 0x2C, KeyKind::Letter},
-    {"KeyX", 0x2D, KeyKind::Letter},
-    {"KeyC", 0x2E, KeyKind::Letter},
-    {"KeyV", 0x2F, KeyKind::Letter},
-    {"KeyB", 0x30, KeyKind::Letter},
-    {"KeyN", 0x31, KeyKind::Letter},
-    {"KeyM", 0x32, KeyKind::Letter},
-    {"Comma", 0x33, KeyKind::Character},
-    {"Period", 0x34, KeyKind::Character},
-    {"Slash", 0x35, KeyKind::Character},
-    {"NumpadMultiply", 0x37, KeyKind::Character},
-    {"Space", 0x39, KeyKind::Character},
-    {"F1", 0x3B, KeyKind::Function},
-    {"F2", 0x3C, KeyKind::Function},
-    {"F3", 0x3D, KeyKind::Function},
-    {"F4", 0x3E, KeyKind::Function},
-    {"F5", 0x3F, KeyKind::Function},
-    {"F6", 0x40, KeyKind::Function},
-    {"F7", 0x41, KeyKind::Function},
-    {"F8", 0x42, KeyKind::Function},
-    {"F9", 0x43, KeyKind::Function},
-    {"F10", 0x44, KeyKind::Function},
-    {"Numpad7", 0x47, KeyKind::Cursor},
-    {"Home", 0x47, KeyKind::Cursor},
-    {"Numpad8", 0x48, KeyKind::Cursor},
-    {"ArrowUp", 0x48, KeyKind::Cursor},
-    {"Numpad9", 0x49, KeyKind::Cursor},
-    {"PageUp", 0x49, KeyKind::Cursor},
-    {"NumpadSubtract", 0x4A, KeyKind::Character},
-    {"Numpad4", 0x4B, KeyKind::Cursor},
-    {"ArrowLeft", 0x4B, KeyKind::Cursor},
-    {"Numpad5", 0x4C, KeyKind::Cursor},
-    {"Numpad6", 0x4D, KeyKind::Cursor},
-    {"ArrowRight", 0x4D, KeyKind::Cursor},
-    {"NumpadAdd", 0x4E, KeyKind::Character},
-    {"Numpad1", 0x4F, KeyKind::Cursor},
-    {"End", 0x4F, KeyKind::Cursor},
-    {"Numpad2", 0x50, KeyKind::Cursor},
-    {"ArrowDown", 0x50, KeyKind::Cursor},
-    {"Numpad3", 0x51, KeyKind::Cursor},
-    {"PageDown", 0x51, KeyKind::Cursor},
-    {"Numpad0", 0x52, KeyKind::Cursor},
-    {"Insert", 0x52, KeyKind::Cursor},
-    {"NumpadDecimal", 0x53, KeyKind::Cursor},
-    {"Delete", 0x53, KeyKind::Cursor},
-    {"NumpadDivide", 0x35, KeyKind::Character},
-    {"F12", 0x86, KeyKind::Function},
-}};
+// KeyA..KeyZ, Digit0..Digit9, F1..F12 and Numpad0..Numpad9 are read by their number; these
+// are the other codes.
+constexpr DomCode kDomCodes[] = {
+    {"Enter", KeyPosition::Enter},
+    {"Escape", KeyPosition::Escape},
+    {"Backspace", KeyPosition::Backspace},
+    {"Tab", KeyPosition::Tab},
+    {"Space", KeyPosition::Space},
+    {"Minus", KeyPosition::Minus},
+    {"Equal", KeyPosition::Equal},
+    {"BracketLeft", KeyPosition::BracketLeft},
+    {"BracketRight", KeyPosition::BracketRight},
+    {"Backslash", KeyPosition::Backslash},
+    {"Semicolon", KeyPosition::Semicolon},
+    {"Quote", KeyPosition::Quote},
+    {"Backquote", KeyPosition::Backquote},
+    {"Comma", KeyPosition::Comma},
+    {"Period", KeyPosition::Period},
+    {"Slash", KeyPosition::Slash},
+    {"CapsLock", KeyPosition::CapsLock},
+    {"PrintScreen", KeyPosition::PrintScreen},
+    {"ScrollLock", KeyPosition::ScrollLock},
+    {"Pause", KeyPosition::Pause},
+    {"Insert", KeyPosition::Insert},
+    {"Home", KeyPosition::Home},
+    {"PageUp", KeyPosition::PageUp},
+    {"Delete", KeyPosition::Delete},
+    {"End", KeyPosition::End},
+    {"PageDown", KeyPosition::PageDown},
+    {"ArrowRight", KeyPosition::ArrowRight},
+    {"ArrowLeft", KeyPosition::ArrowLeft},
+    {"ArrowDown", KeyPosition::ArrowDown},
+    {"ArrowUp", KeyPosition::ArrowUp},
+    {"NumLock", KeyPosition::NumLock},
+    {"NumpadDivide", KeyPosition::NumpadDivide},
+    {"NumpadMultiply", KeyPosition::NumpadMultiply},
+    {"NumpadSubtract", KeyPosition::NumpadSubtract},
+    {"NumpadAdd", KeyPosition::NumpadAdd},
+    {"NumpadEnter", KeyPosition::NumpadEnter},
+    {"NumpadDecimal", KeyPosition::NumpadDecimal},
+};
 
-const DomCode* FindCode(std::string_view code) {
-    for (const DomCode& entry : kDomCodes)
-        if (entry.code == code) return &entry;
-    return nullptr;
+KeyPosition Offset(KeyPosition first, int steps) {
+    return static_cast<KeyPosition>(static_cast<int>(first) + steps);
 }
 
-PageKey Press(std::uint8_t character, std::uint8_t scanCode, unsigned modifiers) {
-    const bool shortcut = (modifiers & (dom::kCtrl | dom::kMeta)) != 0;
-    return PageKey{PageKeyAction::Keystroke, Keystroke{character, scanCode}, !shortcut};
+// The number after prefix, when code is prefix and one or two digits from low to high.
+bool NumberedCode(std::string_view code, std::string_view prefix, int low, int high, int& number) {
+    if (code.size() <= prefix.size() || code.size() > prefix.size() + 2) return false;
+    if (code.substr(0, prefix.size()) != prefix) return false;
+    const std::string_view digits = code.substr(prefix.size());
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return error == std::errc() && end == digits.data() + digits.size() && number >= low &&
+           number <= high;
 }
 
-// CP437 of a typed character, or -1.
-int TypedByte(char32_t character) {
-    if (character >= kFirstPrintable && character <= kLastAscii) return static_cast<int>(character);
-    return UnicodeToCp437(character);
+// Digit1..Digit9 then Digit0, and the keypad's the same way: the 0 key comes last.
+KeyPosition DigitPosition(KeyPosition one, int digit) {
+    return Offset(one, digit == 0 ? 9 : digit - 1);
 }
 
-PageKey MapPosition(const DomCode& entry, unsigned modifiers) {
-    const bool shift = (modifiers & dom::kShift) != 0;
-    const bool control = (modifiers & dom::kCtrl) != 0;
-    const bool alt = (modifiers & dom::kAlt) != 0;
-    switch (entry.kind) {
-    case KeyKind::Escape:
-        return alt ? PageKey{} : Press(kEscape, entry.scanCode, modifiers);
-    case KeyKind::Enter:
-        if (alt) return PageKey{PageKeyAction::ToggleFullScreen, {}, true};
-        return Press(kCarriageReturn, entry.scanCode, modifiers);
-    case KeyKind::Backspace:
-        return alt ? PageKey{} : Press(kBackspace, entry.scanCode, modifiers);
-    case KeyKind::Tab:
-        if (alt || control) return PageKey{};
-        return Press(shift ? 0 : kTab, entry.scanCode, modifiers);
-    case KeyKind::Function:
-    case KeyKind::Cursor:
-        return Press(0, entry.scanCode, modifiers);
-    case KeyKind::Letter:
-        if (alt) return Press(0, entry.scanCode, modifiers);
-        if (control) {
-            const std::uint8_t letter = static_cast<std::uint8_t>(entry.code.back() - 'A');
-            return Press(static_cast<std::uint8_t>(kFirstControlCode + letter), entry.scanCode,
-                         modifiers);
-        }
-        return PageKey{};
-    case KeyKind::Character:
-        return PageKey{};
-    }
-    return PageKey{};
+std::uint8_t PositionModifiers(unsigned modifiers) {
+    std::uint8_t bits = mod::kNone;
+    if ((modifiers & dom::kShift) != 0) bits |= mod::kShift;
+    if ((modifiers & dom::kCtrl) != 0) bits |= mod::kCtrl;
+    if ((modifiers & dom::kAlt) != 0) bits |= mod::kAlt;
+    if ((modifiers & dom::kCapsLock) != 0) bits |= mod::kCapsLock;
+    if ((modifiers & dom::kNumLock) != 0) bits |= kNumLockOn;
+    return bits;
+}
+
+// What the layout types: ASCII with the scan code of its position (of the US key that types
+// it when the event names no position, as a touch keyboard's does), other characters by the
+// typed-character rule.
+bool TypedKeystroke(char32_t character, bool positioned, KeyPosition position,
+                    Keystroke& keystroke) {
+    if (character < kFirstPrintable) return false;
+    if (character > kLastAscii) return TypedCharacterKeystroke(character, keystroke);
+    const auto byte = static_cast<std::uint8_t>(character);
+    keystroke = Keystroke{byte, positioned ? PositionScanCode(position) : AsciiScanCode(byte)};
+    return true;
 }
 
 } // namespace
 
-PageKey MapDomKey(const DomKey& key) {
-    const DomCode* entry = FindCode(key.code);
-    const bool altGraph = (key.modifiers & dom::kAltGraph) != 0;
-    const bool chord = !altGraph && (key.modifiers & (dom::kCtrl | dom::kAlt | dom::kMeta)) != 0;
-    if (key.character != 0 && !chord) {
-        const int byte = TypedByte(key.character);
-        if (byte < 0) return PageKey{};
-        return Press(static_cast<std::uint8_t>(byte), entry != nullptr ? entry->scanCode : 0,
-                     key.modifiers & ~(dom::kCtrl | dom::kAlt));
+bool DomCodePosition(std::string_view code, KeyPosition& position) {
+    int number = 0;
+    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
+        position = Offset(KeyPosition::A, code[3] - 'A');
+        return true;
     }
-    if (entry == nullptr) return PageKey{};
-    return MapPosition(*entry, key.modifiers);
+    if (NumberedCode(code, "Digit", 0, 9, number)) {
+        position = DigitPosition(KeyPosition::Digit1, number);
+        return true;
+    }
+    if (NumberedCode(code, "Numpad", 0, 9, number)) {
+        position = DigitPosition(KeyPosition::Numpad1, number);
+        return true;
+    }
+    if (NumberedCode(code, "F", 1, 12, number)) {
+        position = Offset(KeyPosition::F1, number - 1);
+        return true;
+    }
+    for (const DomCode& entry : kDomCodes) {
+        if (entry.code != code) continue;
+        position = entry.position;
+        return true;
+    }
+    return false;
+}
+
+PageKey MapDomKey(const DomKey& key) {
+    if ((key.modifiers & dom::kMeta) != 0) return PageKey{};
+    KeyPosition position{};
+    const bool positioned = DomCodePosition(key.code, position);
+    const bool altGraph = (key.modifiers & dom::kAltGraph) != 0;
+    const bool chord = !altGraph && (key.modifiers & (dom::kCtrl | dom::kAlt)) != 0;
+    const bool shortcut = !altGraph && (key.modifiers & dom::kCtrl) != 0;
+    if (key.character != 0 && !chord) {
+        Keystroke keystroke{};
+        if (!TypedKeystroke(key.character, positioned, position, keystroke)) return PageKey{};
+        return PageKey{KeyAction::Keystroke, keystroke, true};
+    }
+    if (!positioned) return PageKey{};
+    const HostKey hostKey = MapKeyPosition(position, PositionModifiers(key.modifiers));
+    return PageKey{hostKey.action, hostKey.keystroke,
+                   hostKey.action != KeyAction::None && !shortcut};
 }
 
 } // namespace pc

@@ -2,14 +2,18 @@
 //
 // A DOM keyboard event names the key's position (`code`, e.g. "KeyQ", "ArrowLeft") and what
 // it types in the user's layout (`key`, e.g. "a", "é", "Enter"). A key that types one
-// character, with no Ctrl or Alt (AltGr counts as neither), gives that character, as the
-// user's layout has it, in CP437, with the scan code of its position; a character CP437 lacks
-// gives nothing. Every other key is looked up by its position and the modifiers held.
+// character, with no Ctrl, Alt or Meta held (AltGr counts as none of them), gives that
+// character as the user's layout has it: ASCII with the PC scan code of the key's position,
+// any other character by the platform's rule for typed characters (TypedCharacterKeystroke:
+// its CP437 byte, or nothing). Every other key goes by its position through the position
+// table the window uses too (platform/kit/key_positions.h): the BIOS keystroke for the
+// modifiers held, nothing, or the full-screen key. Meta is the system's: nothing with it.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "platform/kit/key_positions.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -34,14 +38,8 @@ struct DomKey {
     unsigned modifiers = 0; // dom:: bits
 };
 
-enum class PageKeyAction : std::uint8_t {
-    None,             // nothing for the program: the browser keeps the key
-    Keystroke,        // push the keystroke
-    ToggleFullScreen, // Alt+Enter: the page's own key
-};
-
 struct PageKey {
-    PageKeyAction action = PageKeyAction::None;
+    KeyAction action = KeyAction::None;
     Keystroke keystroke{};
     // The browser's own use of the key is suppressed (Backspace, Tab, the arrows, F-keys
     // ...), except with Ctrl or Meta held, whose shortcuts stay the browser's.
@@ -49,5 +47,8 @@ struct PageKey {
 };
 
 PageKey MapDomKey(const DomKey& key);
+
+// The position a DOM code names, false for a code of no PC key.
+bool DomCodePosition(std::string_view code, KeyPosition& position);
 
 } // namespace pc

@@ -155,8 +155,10 @@
     return answer;
   }
 
+  // A dead key or an input method's key is the start of a character that a later event
+  // brings whole.
   function onKeyDown(event) {
-    if (event.isComposing) return;
+    if (event.isComposing || event.key === "Dead" || event.key === "Process") return;
     const characters = [...event.key];
     const character = characters.length === 1 ? characters[0].codePointAt(0) : 0;
     const answer = sendKey(event.code, character, modifiers(event));
