@@ -5,7 +5,7 @@
 #include <cstring>
 #include <span>
 
-#include "platform/kit/screen_encoder.h"
+#include "platform/kit/colour.h"
 
 namespace pc {
 
@@ -16,11 +16,6 @@ constexpr std::uint8_t kOpaque = 255;
 
 using Palette = std::array<Rgb, kPaletteEntries>;
 
-std::uint8_t Level8(std::uint8_t level6) {
-    const unsigned level = level6 & 0x3Fu;
-    return static_cast<std::uint8_t>((level << 2) | (level >> 4));
-}
-
 Palette TextColours() {
     Palette palette{};
     std::copy(kTextPalette.begin(), kTextPalette.end(), palette.begin());
@@ -30,8 +25,7 @@ Palette TextColours() {
 Palette DacColours(const Vga& vga) {
     Palette palette{};
     for (std::size_t entry = 0; entry < palette.size(); ++entry) {
-        const std::uint8_t* levels = &vga.dac[entry * 3];
-        palette[entry] = Rgb{Level8(levels[0]), Level8(levels[1]), Level8(levels[2])};
+        palette[entry] = DacRgb(&vga.dac[entry * 3]);
     }
     return palette;
 }

@@ -113,6 +113,29 @@ describe("appgen in the page", { skip: missingBrowser() ?? false }, () => {
     await page.close();
   });
 
+  test("on a touch device the key bar and the text field feed the program", async () => {
+    const page = await openProgram(browser, site.url, "program=appgen",
+                                   { hasTouch: true, isMobile: true, viewport: { width: 800, height: 900 } });
+    assert.equal(await page.isVisible("#touch-keys"), true);
+    await page.tap("#type-text");
+    await page.keyboard.insertText("TOUCH.APP"); // a phone's keyboard: input events, no codes
+    await page.tap('#touch-keys button[data-code="Enter"]');
+    await page.waitForFunction(() => document.getElementById("screen-text").textContent
+                                         .includes("Alias:"));
+    const files = await page.evaluate(() => window.tavik.module.FS.readdir("/forms"));
+    assert.ok(files.some((file) => file.startsWith(".TOUCH.APP.")), files.join(" "));
+    await page.tap("#type-text");
+    await page.keyboard.insertText("Qx");
+    await page.tap('#touch-keys button[data-code="Backspace"]');
+    await page.waitForFunction(() => /Alias: +Q\b/.test(document.getElementById("screen-text")
+                                                            .textContent), null, { timeout: 5000 })
+        .catch(() => {});
+    const alias = (await screenText(page)).find((row) => row.includes("Alias:"));
+    assert.match(alias, /Alias: +Q(?!x)/);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test("the menu page is the text renderer's picture, scaled by whole factors for display",
        async () => {
     const keys = new Keys().type("MENU.APP").enter().enter(kGeneralFields);

@@ -277,6 +277,8 @@
     setUpTouchKeys();
     view.addEventListener("keydown", onKeyDown);
     view.addEventListener("pointerdown", () => view.focus());
+    view.addEventListener("blur", () => { status.textContent = "Click the screen to type."; });
+    view.addEventListener("focus", () => { status.textContent = ""; });
     window.addEventListener("resize", layout);
     document.addEventListener("fullscreenchange", () => {
       layout();

@@ -21,7 +21,7 @@
 
 #include "adintro/intro.h"
 #include "platform/headless/headless_host.h"
-#include "platform/kit/screen_encoder.h"
+#include "platform/kit/colour.h"
 #include "platform/kit/text_renderer.h"
 #include "tests/appgen/appgen_run.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/kit/screen_encoder.h"
+#include "platform/kit/colour.h"
 #include "platform/kit/text_renderer.h"
 #include "platform/web/web_screen.h"
 
