@@ -41,7 +41,17 @@ inline constexpr int kMaxPasses = 1'000'000;
 
 inline constexpr std::string_view kProgram = "adintro";
 
-enum OptionId { kHelp, kVersion, kWindow, kTerminal, kScreenshot, kPasses, kClock, kColor };
+enum OptionId {
+    kHelp,
+    kVersion,
+    kWindow,
+    kFullScreen,
+    kTerminal,
+    kScreenshot,
+    kPasses,
+    kClock,
+    kColor
+};
 
 // clang-format off
 constexpr pc::cli::Option kOptions[] = {
@@ -49,6 +59,7 @@ constexpr pc::cli::Option kOptions[] = {
     {kVersion, "version", 'V', false},
 #if defined(TAVIK_HAVE_WINDOW)
     {kWindow, "window", 0, false},
+    {kFullScreen, "fullscreen", 0, false},
 #endif
 #if defined(TAVIK_HAVE_PIXEL_TERMINAL)
     {kTerminal, "terminal", 0, false},
@@ -69,6 +80,7 @@ inline constexpr std::string_view kHelpText =
     "Options:\n"
 #if defined(TAVIK_HAVE_WINDOW)
     "      --window           show it in a window (the default when there is a display)\n"
+    "      --fullscreen       start the window in full screen\n"
 #endif
 #if defined(TAVIK_HAVE_PIXEL_TERMINAL)
     "      --terminal         show it in this terminal as pixel graphics\n"
@@ -103,6 +115,7 @@ struct Options {
     bool clockGiven = false;
     pc::DosTime clock{};
     bool passesGiven = false;
+    bool fullScreen = false;
 };
 
 pc::Machine machine{};
@@ -150,6 +163,10 @@ Options ParseArguments(int argc, char** argv) {
         case kWindow:
             SetMode(options, Mode::Window);
             break;
+        case kFullScreen:
+            SetMode(options, Mode::Window);
+            options.fullScreen = true;
+            break;
         case kTerminal:
             SetMode(options, Mode::Terminal);
             break;
@@ -195,10 +212,11 @@ int TakeStill(const Options& options) {
     return kExitOk;
 }
 
-std::unique_ptr<pc::Host> OpenWindow(std::string& error) {
+std::unique_ptr<pc::Host> OpenWindow(const Options& options, std::string& error) {
 #if defined(TAVIK_HAVE_WINDOW)
-    return pc::OpenWindowHost(error);
+    return pc::OpenWindowHost(error, {.fullScreen = options.fullScreen});
 #else
+    (void)options;
     error = "this adintro was built without the window host";
     return nullptr;
 #endif
@@ -219,12 +237,13 @@ bool DisplayPresent() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-std::unique_ptr<pc::Host> OpenHost(Mode mode) {
+std::unique_ptr<pc::Host> OpenHost(const Options& options) {
+    const Mode mode = options.mode;
     std::string windowError;
     std::string terminalError;
     std::unique_ptr<pc::Host> host;
     if (mode == Mode::Window || (mode == Mode::Automatic && DisplayPresent())) {
-        host = OpenWindow(windowError);
+        host = OpenWindow(options, windowError);
         if (host != nullptr || mode == Mode::Window) {
             if (host == nullptr)
                 std::fprintf(stderr, "adintro: no window: %s\n", windowError.c_str());
@@ -245,7 +264,7 @@ std::unique_ptr<pc::Host> OpenHost(Mode mode) {
 int main(int argc, char** argv) {
     const Options options = ParseArguments(argc, argv);
     if (options.mode == Mode::Screenshot) return TakeStill(options);
-    std::unique_ptr<pc::Host> host = OpenHost(options.mode);
+    std::unique_ptr<pc::Host> host = OpenHost(options);
     if (host == nullptr) return kExitUsage;
     pc::MachineBinding binding(machine, *host);
     adintro::RunIntro();

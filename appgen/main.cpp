@@ -33,8 +33,8 @@ constexpr pc::cli::Option kOptions[] = {
     {kVersion, "version", 'V', false},
 #if defined(TAVIK_HAVE_TERMINAL)
     {kTerminal, "terminal", 0, false},
-    {kColor, "color", 0, true},
 #endif
+    {kColor, "color", 0, true},
 #if defined(TAVIK_HAVE_WINDOW)
     {kWindow, "window", 0, false},
 #endif
@@ -52,9 +52,9 @@ constexpr std::string_view kHelpText =
     "Options:\n"
 #if defined(TAVIK_HAVE_TERMINAL)
     "      --terminal         run in this terminal (the default; at least 80x24)\n"
-    "      --color=TIER       colours for the terminal: 16, 256 or 24bit (default: from\n"
-    "                         COLORTERM and TERM)\n"
 #endif
+    "      --color=TIER       colours for a terminal: 16, 256 or 24bit (default: from\n"
+    "                         COLORTERM and TERM)\n"
 #if defined(TAVIK_HAVE_WINDOW)
     "      --window           run in a window of its own\n"
 #endif
@@ -137,7 +137,12 @@ Options ReadOptions(int argc, char** argv) {
 
 std::unique_ptr<pc::Host> OpenHost(HostChoice choice, std::string& error) {
 #if defined(TAVIK_HAVE_WINDOW)
-    if (choice == HostChoice::Window) return pc::OpenWindowHost(error);
+    // Closing appgen's window ends the run as a hang-up: the form is not saved, an older file
+    // of its name is kept.
+    if (choice == HostChoice::Window)
+        return pc::OpenWindowHost(error, {.title = "Tavik: appgen",
+                                          .close = pc::WindowClose::HangUp,
+                                          .end = pc::WindowEnd::Close});
 #endif
 #if defined(TAVIK_HAVE_TERMINAL)
     if (choice == HostChoice::Terminal) {

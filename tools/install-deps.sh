@@ -6,7 +6,7 @@
 set -euo pipefail
 
 build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
+test_packages=(x11-utils libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
                xvfb xauth xdotool x11-apps ansilove)
 # The web page: its compiler, the browser its tests drive; npm where node came without it.
 web_packages=(emscripten chromium)

@@ -1,7 +1,9 @@
 // What the window and pixel terminal hosts spend on a frame of the real intro, apart from
 // handing it to the display:
-//   WindowFrame/W/H      palette expansion, changed-row scaling into 32-bit window pixels
-//                        (the work before SDL_UpdateWindowSurfaceRects); rows/frame counter.
+//   WindowFrame/W/H      palette expansion, the tile comparison and the redraw of what
+//                        changed into 32-bit window pixels (the work before
+//                        SDL_UpdateWindowSurfaceRects); rects/frame and the share of the
+//                        window they update.
 //   PixelFrame/C/R/step  view cells and the diff encoding for a C x R terminal, presenting
 //                        every step-th retrace; bytes/frame against a full repaint.
 #include <benchmark/benchmark.h>
@@ -37,20 +39,28 @@ void WindowFrame(benchmark::State& state) {
     auto* bytes = reinterpret_cast<std::uint8_t*>(pixels.data());
     pc::RenderWindowFrame(*frame, frames[0], bytes, width * 4, rects);
     std::size_t next = 1;
-    std::int64_t rows = 0;
+    std::int64_t rectCount = 0;
+    std::int64_t updated = 0; // pixels
     for (auto _ : state) {
         const int count = pc::RenderWindowFrame(*frame, frames[next], bytes, width * 4, rects);
-        for (int i = 0; i < count; ++i) rows += rects[static_cast<std::size_t>(i)].height;
+        rectCount += count;
+        for (int i = 0; i < count; ++i)
+            updated += std::int64_t{rects[static_cast<std::size_t>(i)].width} *
+                       rects[static_cast<std::size_t>(i)].height;
         benchmark::DoNotOptimize(pixels.data());
         next = next + 1 == frames.size() ? 1 : next + 1;
     }
-    state.counters["rows/frame"] =
-        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+    state.counters["rects/frame"] =
+        benchmark::Counter(static_cast<double>(rectCount), benchmark::Counter::kAvgIterations);
+    state.counters["updated"] =
+        benchmark::Counter(static_cast<double>(updated) / (double(width) * height),
+                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(WindowFrame)
     ->Args({640, 480})
     ->Args({960, 720})
     ->Args({1440, 1080})
+    ->Args({1920, 1440})
     ->Unit(benchmark::kMicrosecond);
 #endif
 

@@ -2,8 +2,8 @@
 #   host_frame_bench   per-frame cost of the window picture and the pixel terminal encoding,
 #                      bytes per present (Google Benchmark)
 #   host_pacing        passes per second and wake error of the retrace clock (60 s default)
-#   host_window_cpu.sh CPU use of the intro in a 640x480 window under Xvfb (10 s default):
-#                      bench/adintro/host_window_cpu.sh $<TARGET_FILE:adintro>
+#   host_window_cpu.sh CPU use of the intro in a window under Xvfb (10 s, 640x480 default),
+#                      beside bare_window_loop, the floor of an SDL window that draws nothing
 find_package(benchmark REQUIRED)
 if(TARGET adintro_logic AND TARGET tavik_pixel_terminal)
   add_executable(host_frame_bench ${CMAKE_CURRENT_LIST_DIR}/host_frame_bench.cpp)
@@ -16,4 +16,12 @@ if(TARGET adintro_logic AND TARGET tavik_pixel_terminal)
 
   add_executable(host_pacing ${CMAKE_CURRENT_LIST_DIR}/host_pacing.cpp)
   target_link_libraries(host_pacing PRIVATE adintro_logic tavik_kit)
+endif()
+
+# The floor for host_window_cpu.sh: an SDL2 window that only takes its events each retrace.
+#   bench/adintro/host_window_cpu.sh $<TARGET_FILE:adintro> 10 --window 1920x1440 \
+#     $<TARGET_FILE:bare_window_loop>
+if(TARGET tavik_window)
+  add_executable(bare_window_loop ${CMAKE_CURRENT_LIST_DIR}/bare_window_loop.cpp)
+  target_link_libraries(bare_window_loop PRIVATE tavik_kit SDL2::SDL2)
 endif()

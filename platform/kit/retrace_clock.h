@@ -31,6 +31,10 @@ struct RetraceClock {
 // Offset of retrace n from the start, exact to the nanosecond (rounded down).
 std::int64_t RetraceOffsetNanoseconds(std::int64_t retraceIndex);
 
+// Retraces that have ended within elapsed nanoseconds of retrace 0: the largest n whose
+// offset is at most elapsed (0 for elapsed 0 or less).
+std::int64_t RetracesWithin(std::int64_t elapsedNanoseconds);
+
 void StartRetraceClock(RetraceClock& clock, std::int64_t nowNanoseconds);
 
 // Advances to the next retrace and returns its absolute deadline. When now is already past

@@ -1,46 +1,60 @@
 // SDL2 window host.
 //
 // Present path: the window's own surface (X11: a shared-memory image, no OpenGL), drawn by
-// window_frame from the machine's frame buffer and DAC; only the row bands that changed are
-// handed to SDL_UpdateWindowSurfaceRects. A surface that is not 32 bits per pixel gets a
-// 32-bit shadow that is blitted band by band.
+// window_frame from the machine's frame buffer and DAC in mode 13h, else from the text
+// screen; only the changed tiles, joined into runs, are handed to
+// SDL_UpdateWindowSurfaceRects. A surface that is not 32 bits per pixel gets a 32-bit shadow
+// that is blitted rectangle by rectangle.
 //
 // Pacing: WaitForRetrace presents, sleeps to the next absolute retrace deadline, then takes
-// the events that arrived. Keys become BIOS keystrokes (window_keys), text input outside ASCII
-// typed CP437 characters (DecodeTypedText); Alt+Enter and F11 toggle full screen and never
-// reach the program; closing the window types Escape.
+// the events that arrived. WaitForKeystroke blocks in SDL_WaitEventTimeout until an event or
+// the next edge of the cursor blink (16 retraces of the host's own clock, about 228 ms).
+// Keys become BIOS keystrokes (window_keys), text input outside ASCII typed CP437 characters
+// (DecodeTypedText); Alt+Enter and F11 toggle full screen and never reach the program.
+// Closing the window types Escape or hangs up, as the options say.
 #include "window_host.h"
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/dos_files.h"
 #include "platform/keys.h"
 #include "platform/kit/exit_credit.h"
 #include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
+#include "platform/kit/text_renderer.h"
 #include "window_frame.h"
+#include "window_icon.h"
 #include "window_keys.h"
 
 namespace pc {
 
 namespace {
 
-constexpr std::string_view kWindowTitle = "Tavik";
-constexpr int kAspectWidth = 320; // the frame's shape on a 4:3 display
+constexpr int kAspectWidth = 320; // the view's shape on a 4:3 display
 constexpr int kAspectHeight = 240;
 constexpr int kLargestStartScale = 3; // 960x720
 constexpr Keystroke kCloseKeystroke{key::kEscape, scan::kEscape};
-constexpr int kKeyWaitMilliseconds = 100;
+constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
+// The mouse pointer hides over a window after this long without a move, and always over the
+// full screen.
+constexpr std::int64_t kPointerIdleNanoseconds = 1'000'000'000;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
 
 class WindowHost final : public Host {
   public:
-    explicit WindowHost(SDL_Window* window) : window_(window) { AcquireSurface(); }
+    WindowHost(SDL_Window* window, const WindowOptions& options)
+        : window_(window), close_(options.close), end_(options.end),
+          fullScreen_(options.fullScreen), openedNanoseconds_(MonotonicNanoseconds()),
+          pointerMovedNanoseconds_(openedNanoseconds_) {
+        AcquireSurface();
+    }
     ~WindowHost() override { Close(); }
 
     void WaitForKeystroke(Machine& machine) override;
@@ -53,20 +67,31 @@ class WindowHost final : public Host {
 
   private:
     void Close();
+    [[noreturn]] void Exit(int status);
+    [[noreturn]] void HangUp();
     void AcquireSurface();
     void Present(const Machine& machine);
+    int MillisecondsToBlinkEdge() const;
     void TakeEvents(Machine& machine);
     void HandleEvent(Machine& machine, const SDL_Event& event);
     void ToggleFullScreen();
+    void ShowPointer(bool shown);
+    void HidePointerWhenIdle();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Surface* shadow_ = nullptr; // 32-bit stand-in when the window's format is not
-    WindowFrame frame_{};
+    std::unique_ptr<WindowFrame> frame_ = std::make_unique<WindowFrame>();
     RetraceClock clock_{};
+    WindowClose close_;
+    WindowEnd end_;
     bool clockStarted_ = false;
-    bool fullScreen_ = false;
-    bool closeRequested_ = false;
+    bool fullScreen_;
+    bool closeRequested_ = false;    // a close waiting to be typed as Escape
+    bool closed_ = false;            // the window was closed at some time
+    std::int64_t openedNanoseconds_; // retrace 0 of the cursor blink
+    std::int64_t pointerMovedNanoseconds_ = 0;
+    bool pointerShown_ = true;
 };
 
 void WindowHost::Close() {
@@ -76,6 +101,22 @@ void WindowHost::Close() {
     window_ = nullptr;
     surface_ = nullptr;
     SDL_Quit();
+}
+
+// The process ends with the window only hidden. Destroying it can race SDL's wake-up
+// message, which SDL sends to the window over a second connection to the X server: the
+// server may take the destroy first and answer the message with an error that ends the
+// process with status 1. The server removes the window when the process's connection closes.
+void WindowHost::Exit(int status) {
+    if (window_ != nullptr) SDL_HideWindow(window_);
+    std::exit(status);
+}
+
+// As the terminal host does when its line drops: the form being written loses its temporary
+// file and an older file of its name stays as it was.
+void WindowHost::HangUp() {
+    AbandonOpenFiles();
+    Exit(kHangUpStatus);
 }
 
 void WindowHost::AcquireSurface() {
@@ -91,16 +132,22 @@ void WindowHost::AcquireSurface() {
         shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
                                                  SDL_PIXELFORMAT_XRGB8888);
     }
-    ResizeWindowFrame(frame_, surface_->w, surface_->h, layout);
+    ResizeWindowFrame(*frame_, surface_->w, surface_->h, layout);
 }
 
 void WindowHost::Present(const Machine& machine) {
+    HidePointerWhenIdle();
     if (surface_ == nullptr) return;
     SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
     std::array<ViewRect, kMaxUpdateRects> rects{};
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    const int count = RenderWindowFrame(
-        frame_, machine.vga, static_cast<std::uint8_t*>(target->pixels), target->pitch, rects);
+    auto* pixels = static_cast<std::uint8_t*>(target->pixels);
+    const auto retraces =
+        static_cast<std::uint64_t>(RetracesWithin(MonotonicNanoseconds() - openedNanoseconds_));
+    const int count =
+        machine.vga.mode == kModeGraphics
+            ? RenderWindowFrame(*frame_, machine.vga, pixels, target->pitch, rects)
+            : RenderWindowText(*frame_, machine.text, retraces, pixels, target->pitch, rects);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (count == 0) return;
     std::array<SDL_Rect, kMaxUpdateRects> sdlRects{};
@@ -116,21 +163,46 @@ void WindowHost::Present(const Machine& machine) {
     SDL_UpdateWindowSurfaceRects(window_, sdlRects.data(), count);
 }
 
+// Until the cursor next turns on or off, rounded up so that the wait ends after the edge.
+int WindowHost::MillisecondsToBlinkEdge() const {
+    const std::int64_t now = MonotonicNanoseconds() - openedNanoseconds_;
+    constexpr auto kBlink = static_cast<std::int64_t>(kCursorBlinkRetraces);
+    const std::int64_t edge = (RetracesWithin(now) / kBlink + 1) * kBlink;
+    const std::int64_t left = RetraceOffsetNanoseconds(edge) - now;
+    return static_cast<int>(std::max<std::int64_t>(1, (left + kNanosecondsPerMillisecond - 1) /
+                                                          kNanosecondsPerMillisecond));
+}
+
 void WindowHost::ToggleFullScreen() {
     fullScreen_ = !fullScreen_;
     SDL_SetWindowFullscreen(window_,
                             fullScreen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     AcquireSurface();
+    ShowPointer(!fullScreen_);
+    pointerMovedNanoseconds_ = MonotonicNanoseconds();
+}
+
+void WindowHost::ShowPointer(bool shown) {
+    if (shown == pointerShown_) return;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    pointerShown_ = shown;
+}
+
+void WindowHost::HidePointerWhenIdle() {
+    if (pointerShown_ && (fullScreen_ || MonotonicNanoseconds() - pointerMovedNanoseconds_ >
+                                             kPointerIdleNanoseconds))
+        ShowPointer(false);
 }
 
 void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         closeRequested_ = true;
+        closed_ = true;
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) AcquireSurface();
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame_.wholeWindow = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame_->wholeWindow = true;
         break;
     case SDL_KEYDOWN: {
         const WindowKey key = MapWindowKey(event.key.keysym);
@@ -138,6 +210,10 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
         if (key.action == KeyAction::Keystroke) PushKeystroke(machine, key.keystroke);
         break;
     }
+    case SDL_MOUSEMOTION:
+        pointerMovedNanoseconds_ = MonotonicNanoseconds();
+        ShowPointer(!fullScreen_);
+        break;
     case SDL_TEXTINPUT: {
         DecodedKeys typed;
         DecodeTypedText(event.text.text, typed);
@@ -149,20 +225,39 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     }
 }
 
-// A close request types Escape; with the keyboard buffer full it waits for room, so closing
-// the window always ends the program.
+// Whether the keyboard buffer has room for every keystroke the event can give: one for a
+// key press, one per character of typed text.
+bool RoomFor(const Machine& machine, const SDL_Event& event) {
+    const auto room = static_cast<std::size_t>(kKeyboardBufferSize - machine.keyboard.count);
+    if (event.type == SDL_KEYDOWN) return room >= 1;
+    if (event.type != SDL_TEXTINPUT) return true;
+    DecodedKeys typed;
+    DecodeTypedText(event.text.text, typed);
+    return room >= typed.count;
+}
+
+// Events are taken in order; a key press or typed text stays in SDL's queue while the
+// keyboard buffer has no room for it, so that fast typing (a paste, a test's key script)
+// loses nothing. A close request hangs up, or types Escape; with the buffer full that waits
+// for room, so closing the window always ends the program.
 void WindowHost::TakeEvents(Machine& machine) {
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) HandleEvent(machine, event);
-    if (closeRequested_ && PushKeystroke(machine, kCloseKeystroke)) closeRequested_ = false;
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (!RoomFor(machine, event)) break;
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        HandleEvent(machine, event);
+    }
+    if (!closeRequested_) return;
+    if (close_ == WindowClose::HangUp) HangUp();
+    if (PushKeystroke(machine, kCloseKeystroke)) closeRequested_ = false;
 }
 
 void WindowHost::WaitForKeystroke(Machine& machine) {
-    Present(machine);
     TakeEvents(machine);
+    Present(machine);
     while (!KeystrokeWaiting(machine)) {
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kKeyWaitMilliseconds) != 0) HandleEvent(machine, event);
+        SDL_WaitEventTimeout(nullptr, MillisecondsToBlinkEdge());
         TakeEvents(machine);
         Present(machine);
     }
@@ -180,10 +275,19 @@ void WindowHost::WaitForRetrace(Machine& machine) {
     ++machine.vga.retraceCount;
 }
 
+// With no terminal to take the credit, the text screen stays in the window until a key that
+// is typed from now on, or a close; a window closed already has been dismissed.
 void WindowHost::EndProcess(Machine& machine, int status) {
-    Close();
-    PrintCreditLine(machine.text);
-    std::exit(status);
+    if (end_ == WindowEnd::LeaveCredit && isatty(STDOUT_FILENO) != 0) {
+        if (window_ != nullptr) SDL_HideWindow(window_);
+        PrintCreditLine(machine.text);
+        Exit(status);
+    }
+    if (end_ == WindowEnd::LeaveCredit && !closed_) {
+        machine.keyboard = KeyboardBuffer{};
+        WaitForKeystroke(machine);
+    }
+    Exit(status);
 }
 
 // The largest whole multiple of 320x240 (up to 960x720) that fits the usable desktop.
@@ -194,6 +298,16 @@ void StartSize(int& width, int& height) {
     scale = std::clamp(scale, 1, kLargestStartScale);
     width = kAspectWidth * scale;
     height = kAspectHeight * scale;
+}
+
+void SetIcon(SDL_Window* window) {
+    // SDL copies the pixels; the surface only lends them the table.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(kWindowIcon.data()), kWindowIconSize, kWindowIconSize, 32,
+        kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 bool FailWith(std::string& error, std::string_view reason) {
@@ -221,7 +335,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-std::unique_ptr<Host> OpenWindowHost(std::string& error) {
+std::unique_ptr<Host> OpenWindowHost(std::string& error, const WindowOptions& options) {
     // The window surface must be the driver's own image, not an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -240,15 +354,19 @@ std::unique_ptr<Host> OpenWindowHost(std::string& error) {
     int width = 0;
     int height = 0;
     StartSize(width, height);
+    const Uint32 fullScreen =
+        options.fullScreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u;
+    const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_RESIZABLE) | fullScreen;
     SDL_Window* window =
-        SDL_CreateWindow(std::string(kWindowTitle).c_str(), SDL_WINDOWPOS_CENTERED,
-                         SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow(std::string(options.title).c_str(), SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window == nullptr) {
         FailWith(error, "cannot open a window: ");
         return nullptr;
     }
+    SetIcon(window);
     SDL_StartTextInput(); // characters outside ASCII (layouts, compose, dead keys) come as text
-    auto host = std::make_unique<WindowHost>(window);
+    auto host = std::make_unique<WindowHost>(window, options);
     return host;
 }
 

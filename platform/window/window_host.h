@@ -1,16 +1,41 @@
-// The window host: the intro's 320x200 frame in a resizable SDL2 window, paced by the
-// virtual retrace clock; the credit goes to the user's terminal at the end.
+// The window host: the machine's display in a resizable SDL2 window (the intro's 320x200
+// frame, or the 80x25 text screen), paced by the virtual retrace clock.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 
 namespace pc {
 
+// What closing the window means to the program.
+enum class WindowClose {
+    TypeEscape, // the Escape key, which ends the intro
+    HangUp,     // the run ends as when its line drops: open forms abandoned, exit status 2
+};
+
+// What the window leaves when the program ends.
+enum class WindowEnd {
+    Close,       // the window closes, nothing is printed
+    LeaveCredit, // the top text row goes to the terminal on standard output; with no terminal
+                 // there (started from a desktop), the window shows the text screen until a
+                 // key or a close
+};
+
+inline constexpr int kHangUpStatus = 2;
+
+// The defaults are the intro's window.
+struct WindowOptions {
+    std::string_view title = "Tavik: adintro";
+    bool fullScreen = false;
+    WindowClose close = WindowClose::TypeEscape;
+    WindowEnd end = WindowEnd::LeaveCredit;
+};
+
 // nullptr and a one-line reason when no window can be shown (no display, SDL fails, or SDL
 // fell back to a driver that shows nothing).
-std::unique_ptr<Host> OpenWindowHost(std::string& error);
+std::unique_ptr<Host> OpenWindowHost(std::string& error, const WindowOptions& options = {});
 
 } // namespace pc

@@ -52,6 +52,7 @@ TEST(CommandLines, ExitStatusAndFirstLine) {
         {appgen, "--color=8 --screenshot=x --keys=y", 2, "appgen: --color takes 16, 256 or 24bit"},
         {adintro, "-h", 0, "Usage: adintro [OPTION]..."},
         {adintro, "--color 16bit", 2, "adintro: --color takes 16, 256 or 24bit"},
+        {adintro, "--fullscreen --screenshot=x.png", 2, "adintro: choose one way to show it"},
         {adintro, "-V", 0, "adintro " TAVIK_VERSION},
         {adintro, "--passes=5", 2, "adintro: --passes and --clock go with --screenshot"},
         {adintro, "--passes", 2, "adintro: option '--passes' needs a value"},

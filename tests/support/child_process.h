@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,11 +47,26 @@ struct Child {
     int errors = -1; // stderr, non-blocking
 };
 
-// stdin is /dev/null; stdout and stderr are pipes.
-inline Child Spawn(const std::vector<std::string>& arguments, const Environment& environment) {
+// Where the child's standard output goes: a pipe, or a pseudo-terminal in raw mode (so that
+// the program sees a terminal and its bytes arrive as written).
+enum class Output { Pipe, Terminal };
+
+inline bool OutputChannel(Output output, int (&out)[2]) {
+    if (output == Output::Pipe) return pipe(out) == 0;
+    if (openpty(&out[0], &out[1], nullptr, nullptr, nullptr) != 0) return false;
+    termios modes{};
+    tcgetattr(out[1], &modes);
+    cfmakeraw(&modes);
+    tcsetattr(out[1], TCSANOW, &modes);
+    return true;
+}
+
+// stdin is /dev/null; stdout is a pipe or a terminal, stderr a pipe.
+inline Child Spawn(const std::vector<std::string>& arguments, const Environment& environment,
+                   Output output = Output::Pipe) {
     int out[2];
     int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {};
+    if (!OutputChannel(output, out) || pipe(err) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_RDONLY);
@@ -69,7 +85,8 @@ inline Child Spawn(const std::vector<std::string>& arguments, const Environment&
     return Child{pid, out[0], err[0]};
 }
 
-// Appends what the descriptor has now; returns false at end of file.
+// Appends what the descriptor has now; returns false at end of file. (A terminal's output
+// side reads as an error once the child has closed it, after what it wrote.)
 inline bool Drain(int descriptor, std::string& into) {
     char buffer[65536];
     for (;;) {

@@ -33,7 +33,7 @@ constexpr CreditPiece kCredit[] = {
 
 std::unique_ptr<pc::Host> OpenHost(std::string_view choice, std::string& error) {
 #ifdef TAVIK_HAVE_WINDOW
-    if (choice == "--window") return pc::OpenWindowHost(error);
+    if (choice == "--window") return pc::OpenWindowHost(error, {.title = "Tavik: demo"});
 #endif
 #ifdef TAVIK_HAVE_PIXEL_TERMINAL
     if (choice == "--pixels") return pc::OpenPixelTerminalHost(error);

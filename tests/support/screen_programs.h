@@ -20,6 +20,7 @@ namespace screen_programs {
 
 struct Program {
     std::string name;
+    std::string title; // of its window
     std::string path;
     std::string windowOption;
     std::string terminalOption;
@@ -42,7 +43,9 @@ inline bool StaticPixel(const pc::Vga& vga, int x, int y) {
 }
 
 inline Program Demo() {
-    Program program{"demo", WINDOW_TEST_DEMO_PATH, "--window", "--pixels", "Host demo [TAVIK]", {}};
+    Program program{"demo",     "Tavik: demo", WINDOW_TEST_DEMO_PATH,
+                    "--window", "--pixels",    "Host demo [TAVIK]",
+                    {}};
     program.frame.mode = pc::kModeGraphics;
     demo::FillPalette(program.frame);
     demo::DrawLogo(program.frame);
@@ -52,6 +55,7 @@ inline Program Demo() {
 #ifdef WINDOW_TEST_ADINTRO_PATH
 inline Program Intro() {
     Program program{"adintro",
+                    "Tavik: adintro",
                     WINDOW_TEST_ADINTRO_PATH,
                     "--window",
                     "--terminal",

@@ -1,46 +1,28 @@
 // The window host as a person sees it: the real program in a window under a virtual X
 // server, its picture grabbed from the server and compared with the headless frame scaled,
-// then ended with Escape typed by xdotool or by closing the window.
+// then ended with Escape typed by xdotool or by closing the window. With a terminal on its
+// output the credit goes there; without one the intro's window holds its text screen.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <vector>
 
-#include "tests/support/child_process.h"
+#include "adintro/intro.h"
+#include "platform/headless/headless_host.h"
 #include "platform/window/window_frame.h"
+#include "tests/support/child_process.h"
 #include "tests/support/screen_programs.h"
-#include "tests/support/virtual_screen.h"
+#include "window_screen.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Room for the 960x720 start size and a wider window beside it.
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 800;
-
-void WritePpm(const std::string& path, const std::vector<std::uint32_t>& pixels, int width,
-              int height) {
-    std::ofstream file(path, std::ios::binary);
-    file << "P6\n" << width << " " << height << "\n255\n";
-    for (const std::uint32_t pixel : pixels) {
-        const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
-                             static_cast<char>(pixel)};
-        file.write(rgb, 3);
-    }
-}
+using window_screen::ExpectedPicture;
 
 // The frame as the host draws it for this window size, and which view pixels come only from
 // static pixels of the frame.
-struct ExpectedPicture {
-    std::vector<std::uint32_t> pixels;
-    std::vector<bool> comparable;
-    int comparableCount = 0;
-};
-
 ExpectedPicture Expect(const pc::Vga& frame, int width, int height) {
     ExpectedPicture expected;
     expected.pixels.assign(static_cast<std::size_t>(width * height), 0);
@@ -67,25 +49,17 @@ ExpectedPicture Expect(const pc::Vga& frame, int width, int height) {
     return expected;
 }
 
-int CountMismatches(const ExpectedPicture& expected, const std::vector<std::uint32_t>& shown) {
-    if (shown.size() != expected.pixels.size()) return -1;
-    int mismatches = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        if (expected.comparable[i] && shown[i] != expected.pixels[i]) ++mismatches;
-    return mismatches;
-}
-
 class WindowScreen : public ::testing::TestWithParam<screen_programs::Program> {
   protected:
     void SetUp() override {
         std::string reason;
-        if (!screen_.Start(kScreenWidth, kScreenHeight, reason)) GTEST_SKIP() << reason;
+        if (!session_.Start(reason)) GTEST_SKIP() << reason;
     }
 
-    child_process::Child Launch(const std::string& option) {
+    child_process::Child Launch(child_process::Output output = child_process::Output::Terminal) {
         return child_process::Spawn(
-            {GetParam().path, option},
-            {{"DISPLAY", screen_.Name()}, {"COLORTERM", ""}, {"SDL_VIDEODRIVER", ""}});
+            {GetParam().path, GetParam().windowOption},
+            {{"DISPLAY", session_.Display()}, {"COLORTERM", ""}, {"SDL_VIDEODRIVER", ""}}, output);
     }
 
     void ExpectCredit(child_process::Child& child) {
@@ -101,90 +75,60 @@ class WindowScreen : public ::testing::TestWithParam<screen_programs::Program> {
         EXPECT_TRUE(output.ends_with("\x1b[0m\r\n")) << output;
     }
 
-    // Grabs until the static part of the picture matches the headless frame drawn for the
-    // window's size (or 10 s pass); on a mismatch the two images go next to the test.
+    // The static part of the picture against the headless frame drawn for the window's size.
     void ExpectLogoShown(virtual_screen::WindowId window, const std::string& when) {
-        std::vector<std::uint32_t> shown;
-        std::optional<ExpectedPicture> expected;
-        int mismatches = -1;
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (mismatches != 0 && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(50ms);
-            shown = screen_.Grab(window, lastWidth_, lastHeight_);
-            if (!expected || expected->pixels.size() != shown.size())
-                expected = Expect(GetParam().frame, lastWidth_, lastHeight_);
-            mismatches = CountMismatches(*expected, shown);
-        }
-        ASSERT_TRUE(expected.has_value());
-        EXPECT_GT(expected->comparableCount, lastWidth_ * lastHeight_ / 5) << when;
-        if (mismatches != 0) {
-            const std::string stem = GetParam().name + "_window_" + when;
-            WritePpm(stem + "_shown.ppm", shown, lastWidth_, lastHeight_);
-            WritePpm(stem + "_expected.ppm", expected->pixels, lastWidth_, lastHeight_);
-        }
+        const pc::Vga& frame = GetParam().frame;
+        const int mismatches = session_.ExpectShown(
+            window, [&](int width, int height) { return Expect(frame, width, height); },
+            GetParam().name + "_window_" + when);
+        EXPECT_GT(session_.lastComparable, session_.width * session_.height / 5) << when;
         EXPECT_EQ(mismatches, 0) << when << ": logo pixels differ; see " << GetParam().name
                                  << "_window_" << when << "_*.ppm";
     }
 
-    // Runs xdotool on the virtual screen; "%w" in the arguments is the window.
-    bool XdoTool(const std::string& xdotool, virtual_screen::WindowId window,
-                 std::string arguments) {
-        for (std::size_t at = arguments.find("%w"); at != std::string::npos;
-             at = arguments.find("%w"))
-            arguments.replace(at, 2, std::to_string(window));
-        const std::string command =
-            "DISPLAY=" + screen_.Name() + " " + xdotool + " " + arguments + " >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
-
-    virtual_screen::VirtualScreen screen_;
-    int lastWidth_ = 0;
-    int lastHeight_ = 0;
+    window_screen::Session session_;
 };
 
 TEST_P(WindowScreen, ShowsTheLogoScaledAndEndsWithEscape) {
-    const std::string xdotool = child_process::FindOnPath("xdotool");
-    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed";
-    child_process::Child child = Launch(GetParam().windowOption);
-    const virtual_screen::WindowId window = screen_.WaitForWindow("Tavik", 10s);
+    if (!session_.HasXdoTool()) GTEST_SKIP() << "xdotool is not installed";
+    child_process::Child child = Launch();
+    const virtual_screen::WindowId window = session_.WaitForWindow(GetParam().title);
     ASSERT_NE(window, 0u) << "no window appeared";
 
     ExpectLogoShown(window, "start");
-    EXPECT_EQ(lastWidth_, 960);
-    EXPECT_EQ(lastHeight_, 720);
+    EXPECT_EQ(session_.width, 960);
+    EXPECT_EQ(session_.height, 720);
 
-    EXPECT_TRUE(XdoTool(xdotool, window, "windowfocus --sync %w key Escape"));
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key Escape"));
     ExpectCredit(child);
 }
 
 TEST_P(WindowScreen, ResizedWindowIsLetterboxedAndHostKeysStayWithTheHost) {
-    const std::string xdotool = child_process::FindOnPath("xdotool");
-    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed";
-    child_process::Child child = Launch(GetParam().windowOption);
-    const virtual_screen::WindowId window = screen_.WaitForWindow("Tavik", 10s);
+    if (!session_.HasXdoTool()) GTEST_SKIP() << "xdotool is not installed";
+    child_process::Child child = Launch();
+    const virtual_screen::WindowId window = session_.WaitForWindow(GetParam().title);
     ASSERT_NE(window, 0u) << "no window appeared";
     ExpectLogoShown(window, "start");
-    EXPECT_TRUE(XdoTool(xdotool, window, "windowsize --sync %w 1000 600"));
+    EXPECT_TRUE(session_.XdoTool(window, "windowsize --sync %w 1000 600"));
     ExpectLogoShown(window, "resized");
-    EXPECT_EQ(lastWidth_, 1000);
-    EXPECT_EQ(lastHeight_, 600);
+    EXPECT_EQ(session_.width, 1000);
+    EXPECT_EQ(session_.height, 600);
     // Full screen and back, twice over, and the program goes on. (Xvfb has no window
     // manager to carry out a full-screen request, so the picture is not checked here.)
-    EXPECT_TRUE(XdoTool(xdotool, window,
-                        "windowfocus --sync %w key F11 sleep 0.3 key F11 sleep 0.3 "
-                        "key alt+Return sleep 0.3 key alt+Return sleep 0.3"));
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key F11 sleep 0.3 key F11 sleep "
+                                         "0.3 key alt+Return sleep 0.3 key alt+Return sleep 0.3"));
     int status = 0;
     EXPECT_EQ(waitpid(child.pid, &status, WNOHANG), 0) << "a host key ended the program";
-    EXPECT_TRUE(XdoTool(xdotool, window, "windowfocus --sync %w key Escape"));
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key Escape"));
     ExpectCredit(child);
 }
 
 TEST_P(WindowScreen, ClosingTheWindowEndsItLikeEscape) {
-    child_process::Child child = Launch(GetParam().windowOption);
-    const virtual_screen::WindowId window = screen_.WaitForWindow("Tavik", 10s);
+    child_process::Child child = Launch();
+    const virtual_screen::WindowId window = session_.WaitForWindow(GetParam().title);
     ASSERT_NE(window, 0u) << "no window appeared";
     std::this_thread::sleep_for(200ms);
-    screen_.Close(window);
+    session_.Close(window);
     ExpectCredit(child);
 }
 
@@ -192,6 +136,64 @@ INSTANTIATE_TEST_SUITE_P(Programs, WindowScreen, ::testing::ValuesIn(screen_prog
                          [](const ::testing::TestParamInfo<screen_programs::Program>& program) {
                              return program.param.name;
                          });
+
+// The text screen the intro leaves: mode 3, the credit line on the top row.
+const pc::TextScreen& IntroExitScreen() {
+    static const pc::TextScreen screen = [] {
+        auto machine = std::make_unique<pc::Machine>();
+        pc::HeadlessHost host(AT_FDCWD);
+        host.AddKeystroke({27, 1});
+        pc::MachineBinding binding(*machine, host);
+        try {
+            adintro::RunIntro();
+        } catch (const pc::ProcessEnded&) {
+        }
+        return machine->text;
+    }();
+    return screen;
+}
+
+// Started without a terminal (from a desktop), the intro's window shows the exit screen
+// after Escape until a key or a close, then the intro ends with 0 and prints nothing.
+TEST(IntroWindowWithoutTerminal, HoldsTheCreditScreenUntilAKeyOrAClose) {
+    window_screen::Session session;
+    std::string reason;
+    if (!session.Start(reason)) GTEST_SKIP() << reason;
+    if (!session.HasXdoTool()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_EQ(IntroExitScreen().cells[0], 'A'); // "Art and Coding by: ..."
+    for (const std::string_view dismiss : {"key", "close"}) {
+        child_process::Child child =
+            child_process::Spawn({WINDOW_TEST_ADINTRO_PATH, "--window"},
+                                 {{"DISPLAY", session.Display()}, {"SDL_VIDEODRIVER", ""}});
+        const virtual_screen::WindowId window = session.WaitForWindow("Tavik: adintro");
+        ASSERT_NE(window, 0u) << "no window appeared";
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(session.XdoTool(window, "windowfocus --sync %w key Escape"));
+        const std::string stem = "adintro_window_exit_" + std::string(dismiss);
+        EXPECT_EQ(session.ExpectShown(
+                      window,
+                      [](int width, int height) {
+                          return window_screen::ExpectText(IntroExitScreen(), width, height);
+                      },
+                      stem),
+                  0)
+            << dismiss << ": the exit screen differs; see " << stem << "_*.ppm";
+        int status = 0;
+        EXPECT_EQ(waitpid(child.pid, &status, WNOHANG), 0) << "ended without a key";
+        if (dismiss == "key") {
+            EXPECT_TRUE(session.XdoTool(window, "windowfocus --sync %w key space"));
+        } else {
+            session.Close(window);
+        }
+        std::string output;
+        std::string errors;
+        ASSERT_TRUE(child_process::WaitForExit(child, 10s, status, &output, &errors)) << dismiss;
+        child_process::CloseChild(child);
+        ASSERT_TRUE(WIFEXITED(status)) << dismiss << ": " << errors;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << dismiss << ": " << errors;
+        EXPECT_EQ(output, "") << dismiss;
+    }
+}
 
 TEST(WindowHostRefusal, NoDisplayOrAnInvisibleDriverGivesAOneLineReason) {
     const struct {

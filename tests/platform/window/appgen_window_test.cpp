@@ -1,0 +1,180 @@
+// The application generator in a window under a virtual X server: its first page against
+// the text renderer's picture scaled to the window (at the start size, and letterboxed in a
+// wider one), a whole form typed through the window against the headless run's form byte for
+// byte, the window's icon, and a window closed in the middle of a form, which ends the run as
+// a hang-up does: status 2, the old file kept, no temporary file.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "platform/window/window_icon.h"
+#include "tests/appgen/appgen_run.h"
+#include "tests/support/child_process.h"
+#include "window_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using appgen_test::KeyScript;
+using appgen_test::TempFolder;
+
+constexpr const char* kTitle = "Tavik: appgen";
+constexpr int kExitFinished = 1;
+constexpr int kExitHangUp = 2;
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kBackspace = 8;
+
+// The X key names of a script's keystrokes, for xdotool.
+std::string KeyNames(const std::vector<pc::Keystroke>& keys) {
+    std::string names;
+    for (const pc::Keystroke& key : keys) {
+        std::string name;
+        if (key.character == 0) {
+            name = key.scanCode == appgen_test::kUp     ? "Up"
+                   : key.scanCode == appgen_test::kDown ? "Down"
+                   : key.scanCode == appgen_test::kLeft ? "Left"
+                                                        : "Right";
+        } else if (key.character == kEnter) {
+            name = "Return";
+        } else if (key.character == kBackspace) {
+            name = "BackSpace";
+        } else if (key.character == ' ') {
+            name = "space";
+        } else if (key.character == '.') {
+            name = "period";
+        } else {
+            EXPECT_TRUE(std::isalnum(key.character)) << "no key name for " << int{key.character};
+            name = std::string(1, static_cast<char>(key.character));
+        }
+        names += " " + name;
+    }
+    return names;
+}
+
+// A form with answers: the name, each general field, one section, then the way out.
+KeyScript FormScript(const std::string& name) {
+    KeyScript script;
+    script.type(name).enter();
+    for (int field = 1; field <= 20; ++field)
+        script.type("Answer " + std::to_string(field)).enter();
+    script.ext(appgen_test::kDown, 2).enter();
+    for (int field = 1; field <= appgen_test::SectionFieldCount(2); ++field)
+        script.type("Part" + std::to_string(field)).ext(appgen_test::kLeft).type("t").enter();
+    script.then(appgen_test::LeaveFromMenu());
+    return script;
+}
+
+class AppgenWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string reason;
+        if (!session_.Start(reason)) GTEST_SKIP() << reason;
+        if (!session_.HasXdoTool()) GTEST_SKIP() << "xdotool is not installed";
+    }
+
+    child_process::Child Launch(const TempFolder& folder) {
+        // appgen --window writes its form to the folder it runs in.
+        return child_process::Spawn({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --window",
+                                     WINDOW_TEST_APPGEN_PATH, folder.path()},
+                                    {{"DISPLAY", session_.Display()}, {"SDL_VIDEODRIVER", ""}});
+    }
+
+    // The page the headless run holds when it first waits for a key (after the given keys).
+    static pc::TextScreen HeadlessScreen(const KeyScript& script) {
+        TempFolder folder;
+        return appgen_test::RunAppgen(script, folder.fd()).machine->text;
+    }
+
+    void ExpectScreen(virtual_screen::WindowId window, const pc::TextScreen& text,
+                      const std::string& stem) {
+        EXPECT_EQ(session_.ExpectShown(
+                      window,
+                      [&](int width, int height) {
+                          return window_screen::ExpectText(text, width, height);
+                      },
+                      stem),
+                  0)
+            << "the window differs from the renderer's picture; see " << stem << "_*.ppm";
+    }
+
+    int WaitForStatus(child_process::Child& child) {
+        int status = 0;
+        std::string errors;
+        EXPECT_TRUE(child_process::WaitForExit(child, 20s, status, nullptr, &errors))
+            << "still running";
+        child_process::CloseChild(child);
+        EXPECT_TRUE(WIFEXITED(status)) << errors;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    window_screen::Session session_;
+};
+
+TEST_F(AppgenWindow, ShowsTheRenderedTextScreenAndWritesTheHeadlessForm) {
+    TempFolder folder;
+    child_process::Child child = Launch(folder);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u) << "no window appeared";
+    ExpectScreen(window, HeadlessScreen({}), "appgen_window_file_name_page");
+    EXPECT_EQ(session_.width, 960);
+    EXPECT_EQ(session_.height, 720);
+    EXPECT_TRUE(session_.XdoTool(window, "windowsize --sync %w 1000 600"));
+    ExpectScreen(window, HeadlessScreen({}), "appgen_window_resized");
+    EXPECT_EQ(session_.width, 1000);
+    EXPECT_EQ(session_.height, 600);
+
+    const KeyScript script = FormScript("WINDOW.APP");
+    EXPECT_TRUE(
+        session_.XdoTool(window, "windowfocus --sync %w key --delay 4" + KeyNames(script.keys)));
+    EXPECT_EQ(WaitForStatus(child), kExitFinished);
+
+    TempFolder headless;
+    const appgen_test::RunResult expected = appgen_test::RunAppgen(script, headless.fd());
+    ASSERT_TRUE(expected.finished);
+    ASSERT_EQ(expected.status, kExitFinished);
+    const std::vector<std::uint8_t> form = appgen_test::ReadFile(headless.file("WINDOW.APP"));
+    ASSERT_GT(form.size(), 1000u);
+    EXPECT_EQ(appgen_test::ReadFile(folder.file("WINDOW.APP")), form);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"WINDOW.APP"});
+}
+
+TEST_F(AppgenWindow, TheWindowCarriesTheDrawnIcon) {
+    if (child_process::FindOnPath("xprop").empty()) GTEST_SKIP() << "xprop is not installed";
+    TempFolder folder;
+    child_process::Child child = Launch(folder);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u) << "no window appeared";
+    std::string expected = "_NET_WM_ICON = 32, 32";
+    for (const std::uint32_t pixel : pc::kWindowIcon) expected += ", " + std::to_string(pixel);
+    EXPECT_EQ(session_.Property(window, "_NET_WM_ICON"), expected + "\n");
+    session_.Close(window);
+    EXPECT_EQ(WaitForStatus(child), kExitHangUp);
+}
+
+TEST_F(AppgenWindow, ClosingTheWindowMidFormKeepsTheOldFileAndLeavesNoTemporary) {
+    TempFolder folder;
+    const std::string old = "the form sent last year\r\n";
+    {
+        std::ofstream file(folder.file("OLD.APP"), std::ios::binary);
+        file << old;
+    }
+    child_process::Child child = Launch(folder);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u) << "no window appeared";
+    KeyScript script;
+    script.type("OLD.APP").enter().type("Half a form").enter();
+    EXPECT_TRUE(
+        session_.XdoTool(window, "windowfocus --sync %w key --delay 4" + KeyNames(script.keys)));
+    // The run is on the general page's second field with its temporary file open.
+    ExpectScreen(window, HeadlessScreen(script), "appgen_window_mid_form");
+    EXPECT_EQ(folder.names().size(), 2u) << "no temporary file beside the old one";
+    session_.Close(window);
+    EXPECT_EQ(WaitForStatus(child), kExitHangUp);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"OLD.APP"});
+    const std::vector<std::uint8_t> kept = appgen_test::ReadFile(folder.file("OLD.APP"));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), old);
+}
+
+} // namespace
