@@ -31,6 +31,18 @@ function answerFields(count, tag) {
   return keys;
 }
 
+// Closes the page as a visitor closing the tab would; whether the page asked first.
+async function closeAsks(page) {
+  let asked = false;
+  page.on("dialog", (dialog) => {
+    asked = dialog.type() === "beforeunload";
+    dialog.accept();
+  });
+  await page.close({ runBeforeUnload: true });
+  await page.waitForEvent("close");
+  return asked;
+}
+
 function nameAndGeneral(name) {
   return new Keys().type(name).enter().then(answerFields(kGeneralFields, "g"));
 }
@@ -73,7 +85,7 @@ describe("appgen in the page", { skip: missingBrowser() ?? false }, () => {
       assert.ok(!shown.includes("\r"), "CR LF is shown as a line end");
       assert.match((await screenText(page))[0], /Tavik Application Generator v\.30/);
       assert.deepEqual(page.errors, []);
-      await page.close();
+      assert.equal(await closeAsks(page), false, "a finished run closes without asking");
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
@@ -110,7 +122,7 @@ describe("appgen in the page", { skip: missingBrowser() ?? false }, () => {
                                             .includes("Cannot create"));
     assert.match((await screenText(page)).join("\n"), /Alias:/);
     assert.deepEqual(page.errors, []);
-    await page.close();
+    assert.equal(await closeAsks(page), true, "closing during a run asks first");
   });
 
   test("on a touch device the key bar and the text field feed the program", async () => {
