@@ -10,6 +10,7 @@
 #include "adintro/intro.h"
 #include "platform/host.h"
 #include "platform/kit/retrace_clock.h"
+#include "platform/kit/text_renderer.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_pacing.h"
 
@@ -27,6 +28,7 @@ pc::PagePacer pacer;
 std::int64_t owedRetraces = 0;
 int passLimit = kNoPassLimit;
 Stage stage = Stage::Running;
+bool creditShown = false;
 
 bool LimitReached() {
     return passLimit != kNoPassLimit && adintro::CompletedPasses() >= passLimit;
@@ -50,9 +52,14 @@ EM_BOOL Frame(double, void*) {
     owedRetraces += pc::TakeDueRetraces(pacer, pc::MonotonicNanoseconds());
     RunDuePasses();
     if (stage == Stage::Credit) {
-        // retraces go on while the text screen shows; the cursor blinks by them
+        // retraces go on while the text screen shows; the cursor blinks by them, and nothing
+        // else changes, so the screen is drawn again only when the blink turns
+        const std::uint64_t phase = machine.vga.retraceCount / pc::kCursorBlinkRetraces;
         machine.vga.retraceCount += static_cast<std::uint64_t>(owedRetraces);
         owedRetraces = 0;
+        if (machine.vga.retraceCount / pc::kCursorBlinkRetraces == phase && creditShown)
+            return EM_TRUE;
+        creditShown = true;
     }
     host.Present(machine, machine.vga.retraceCount);
     if (stage != Stage::Held) return EM_TRUE;
