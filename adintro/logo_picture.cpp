@@ -8,19 +8,39 @@
 
 namespace adintro {
 
-static_assert(kLogoCel.size() == kLogoBytes, "assets/logo.cel must be a 320x111 CEL picture");
-
-const std::array<std::uint8_t, kLogoBytes> LogoPicture = kLogoCel;
-
 namespace {
+inline constexpr int kCelTypeMarkOffset = 0;
 inline constexpr int kCelWidthOffset = 2;
 inline constexpr int kCelHeightOffset = 4;
+inline constexpr int kCelDepthOffset = 10;
+inline constexpr int kCelCompressionOffset = 11;
+inline constexpr int kCelTypeMark = 0x9119;
+inline constexpr int kCelBitsPerPixel = 8;
 
-int ReadWord(std::span<const std::uint8_t> picture, int offset) {
+constexpr int ReadWord(std::span<const std::uint8_t> picture, int offset) {
     const auto at = static_cast<std::size_t>(offset);
     return picture[at] | (picture[at + 1] << 8);
 }
 } // namespace
+
+// What DrawPicture takes from the header, checked when the program is built: a picture whose
+// header disagrees with its size would be drawn past the end of its pixels or of the screen.
+static_assert(kLogoCel.size() == kLogoBytes, "assets/logo.cel must be a 320x111 CEL picture");
+static_assert(ReadWord(kLogoCel, kCelTypeMarkOffset) == kCelTypeMark,
+              "assets/logo.cel: no CEL type mark (0x9119) at offset 0");
+static_assert(ReadWord(kLogoCel, kCelWidthOffset) == kLogoWidth,
+              "assets/logo.cel: the header's width (offset 2) must be 320");
+static_assert(ReadWord(kLogoCel, kCelHeightOffset) == kLogoHeight,
+              "assets/logo.cel: the header's height (offset 4) must be 111");
+static_assert(kLogoCel[kCelDepthOffset] == kCelBitsPerPixel,
+              "assets/logo.cel: the header must say 8 bits per pixel (offset 10)");
+static_assert(kLogoCel[kCelCompressionOffset] == 0,
+              "assets/logo.cel: the pixels must be uncompressed (offset 11 must be 0)");
+static_assert(kLogoColumn + kLogoWidth <= pc::kGraphicsWidth &&
+                  kLogoRow + kLogoHeight <= pc::kGraphicsHeight,
+              "the logo must lie on the screen where it is drawn");
+
+const std::array<std::uint8_t, kLogoBytes> LogoPicture = kLogoCel;
 
 void DrawPicture(std::span<const std::uint8_t> picture, int x, int y) {
     for (int entry = 0; entry < pc::kPaletteEntries; ++entry) {

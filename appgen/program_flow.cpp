@@ -1,9 +1,10 @@
 // Program flow: start-up, the file-name page, the form's creation, the general page, the
 // sections, the final page and the banner. All run state is program-wide and zero at start.
 //
-// The form is written to a temporary file beside the typed name and takes that name only when
-// it is complete (see platform/dos_files.h). A name that cannot be used is reported on rows
-// 23-25, which no stored screen covers, and the name is typed again from an empty field.
+// The form is held in memory and reaches the disk after the final page's key, under the typed
+// name only when it is complete (see platform/dos_files.h). A name that cannot be used is
+// reported on rows 23-25, which no stored screen covers, and the name is typed again from an
+// empty field: on the file-name page, and on the final page when the form cannot be saved.
 #include "program_flow.h"
 
 #include <cstring>
@@ -29,6 +30,10 @@ inline constexpr int kHintColour = 7;
 inline constexpr int kBannerColour = 7;
 inline constexpr std::string_view kBannerFirstLine = "\xFA Tavik Application Generator v.30\r\n";
 inline constexpr std::string_view kBannerMark = "\xFA ";
+// The final page after a failed save: the question on row 24, the name's strip after it from
+// column 45 (row 25 stays empty, so an 80x24 terminal shows all of it).
+inline constexpr std::string_view kSaveAgainQuestion = "Another name, or Enter alone to give up:";
+inline constexpr std::int16_t kSaveAgainColumn = 46;
 
 // Appends text to a fixed message buffer, cutting it at the buffer's end.
 struct MessageLine {
@@ -71,16 +76,53 @@ MessageLine fileErrorLine(std::string_view lead, int error) {
     return line;
 }
 
-void showCreateError(int error) {
+// The reason on row 23 (`lead "NAME": reason.`) and what to do on row 24.
+void showFileError(std::string_view lead, int error, std::string_view hint) {
     clearMessageRows();
-    const MessageLine line = fileErrorLine("Cannot create", error);
+    const MessageLine line = fileErrorLine(lead, error);
     pc::SetTextColour(kErrorColour);
     pc::SetTextBackground(0);
     pc::MoveCursor(kMessageColumn, kMessageRow);
     pc::WriteText(line.view());
     pc::SetTextColour(kHintColour);
     pc::MoveCursor(kMessageColumn, kMessageRow + 1);
-    pc::WriteText("Please type another file name and press Enter.");
+    pc::WriteText(hint);
+}
+
+void showCreateError(int error) {
+    showFileError("Cannot create", error, "Please type another file name and press Enter.");
+}
+
+bool onlyBlanks(const std::uint8_t* name) {
+    for (int i = 0; i < kFileNameLength && name[i] != 0; ++i)
+        if (name[i] != ' ') return false;
+    return true;
+}
+
+// Reads another name on row 24 of the final page; false when none was typed.
+bool askAnotherName(int error) {
+    showFileError("Cannot save", error, kSaveAgainQuestion);
+    std::uint8_t name[kFileNameLength + 1] = {};
+    pc::SetCursorShape(pc::CursorShape::Normal);
+    editField(kSaveAgainColumn, kMessageRow + 1, name, kFileNameLength);
+    pc::SetCursorShape(pc::CursorShape::Hidden);
+    if (onlyBlanks(name)) return false;
+    std::memcpy(formFileName, name, sizeof name);
+    return true;
+}
+
+// Writes the form out; after a failure, under each new name typed, until it is saved or no
+// name is typed. The whole form is still in memory, so every attempt writes all of it.
+// Returns 0, or the error of the last attempt.
+int saveForm() {
+    int error = pc::CloseFile(formFile);
+    while (error != 0 && askAnotherName(error)) {
+        error = pc::RetargetTextFile(formFile, reinterpret_cast<const char*>(formFileName));
+        if (error == 0) error = pc::CloseFile(formFile);
+    }
+    if (error != 0) pc::DiscardTextFile(formFile);
+    formFile = nullptr;
+    return error;
 }
 
 // Edits the name until a form can be created under it.
@@ -152,19 +194,18 @@ void showFinalPage() {
     for (const std::string_view text : kEndTexts) pc::WriteToFile(formFile, text);
     pc::PlaceScreenBlock(finalInfoBlock, 4);
     (void)pc::ReadKeyCode();
+    const int saveError = saveForm();
     pc::SetTextColour(kBannerColour);
     pc::SetTextBackground(0);
     pc::ClearTextScreen();
-    const int closeError = pc::CloseFile(formFile);
-    formFile = nullptr;
     pc::SetCursorShape(pc::CursorShape::Normal);
     pc::WriteText(kBannerFirstLine);
     pc::WriteText(kBannerMark);
     pc::WriteText(kAuthorCredit);
     pc::WriteText("\r\n");
     pc::WriteText("\r\n");
-    if (closeError == 0) pc::EndProcess(kExitFinished);
-    pc::WriteText(fileErrorLine("The application form was NOT saved as", closeError).view());
+    if (saveError == 0) pc::EndProcess(kExitFinished);
+    pc::WriteText(fileErrorLine("The application form was NOT saved as", saveError).view());
     pc::WriteText("\r\n");
     pc::EndProcess(kExitFormNotSaved);
 }

@@ -83,6 +83,32 @@ constexpr std::size_t answerCells(std::span<const PageField> fields) {
     return total;
 }
 
+// Bytes on disk: every LF becomes CR LF.
+constexpr std::size_t diskBytes(std::string_view text) {
+    return text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A page's block of the form: its header, then label, answer and CR LF per labelled field.
+constexpr std::size_t blockBytes(std::string_view header, std::span<const PageField> fields) {
+    std::size_t total = diskBytes(header);
+    for (const PageField& field : fields)
+        if (!field.label.empty())
+            total += field.label.size() + static_cast<std::size_t>(field.length) + 2;
+    return total;
+}
+
+constexpr std::size_t largestFormBytes() {
+    std::size_t total = blockBytes({}, generalFields);
+    for (const std::string_view text : kHeaderTexts) total += diskBytes(text);
+    for (const std::string_view text : kEndTexts) total += diskBytes(text);
+    return total + blockBytes(kAnsiHeader, ansiFields) + blockBytes(kVgaHeader, vgaFields) +
+           blockBytes(kMusicianHeader, musicianFields) + blockBytes(kCoderHeader, coderFields) +
+           blockBytes(kCourierHeader, courierFields) + blockBytes(kDistSiteHeader, distSiteFields);
+}
+
+// The form is held whole until it is saved (platform/dos_files.h).
+static_assert(largestFormBytes() <= pc::kFileBufferBytes, "the largest form must fit in memory");
+
 std::array<std::uint8_t, answerCells(generalFields)> generalAnswers{};
 std::array<std::uint8_t, answerCells(ansiFields)> ansiAnswers{};
 std::array<std::uint8_t, answerCells(vgaFields)> vgaAnswers{};

@@ -1,14 +1,16 @@
-// DOS text files on a POSIX file system, written through a temporary file beside the target.
+// DOS text files on a POSIX file system, held in memory and written out whole when closed.
 //
-// Data flow: WriteToFile turns LF into CR LF into the file's buffer; full buffers go to the
-// temporary file; CloseFile flushes, syncs, closes and renames it over the target name. The
-// first error stops all further writing and is what CloseFile reports.
+// Data flow: CreateTextFile walks the name to its folder and last component (following
+// links by the shared-folder rule) and checks that a file can be written there; WriteToFile
+// turns LF into CR LF into the file's buffer; CloseFile writes the buffer, by a new file
+// renamed over the target or into the target in place (see dos_files.h), honouring the
+// machine's injected write fault.
 #include "dos_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,101 +24,273 @@ namespace {
 
 inline constexpr char kLineFeed = 10;
 inline constexpr char kCarriageReturn = 13;
-inline constexpr char kFolderSeparators[] = "/\\:";
+inline constexpr int kMaxLinksFollowed = 40;        // the kernel's own limit
+inline constexpr char kFolderSeparators[] = "/\\:"; // POSIX and DOS separators, a DOS drive
 
 // Writes all bytes, honouring an injected fault; returns 0 or the errno that stopped it.
-int WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count) {
-    long& faultBudget = CurrentMachine().files.faultBudget;
-    const int faultError = CurrentMachine().files.faultError;
-    while (count > 0) {
-        std::size_t chunk = count;
-        if (faultBudget >= 0) {
-            if (faultBudget == 0) return faultError;
-            chunk = std::min(chunk, static_cast<std::size_t>(faultBudget));
-        }
-        const ssize_t written = write(descriptor, bytes, chunk);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (faultBudget >= 0) faultBudget -= written;
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
+int WriteWithFault(int descriptor, const std::uint8_t* bytes, std::size_t count) {
+    DosFiles& files = CurrentMachine().files;
+    if (files.faultBudget < 0) return WriteAllBytes(descriptor, bytes, count);
+    const std::size_t allowed = std::min(count, static_cast<std::size_t>(files.faultBudget));
+    const int error = WriteAllBytes(descriptor, bytes, allowed);
+    files.faultBudget -= static_cast<long>(allowed);
+    if (error != 0 || allowed == count) return error;
+    files.faultBudget = -1;
+    return files.faultError;
+}
+
+void PutByte(TextFile& file, std::uint8_t byte) {
+    if (file.used == kFileBufferBytes) {
+        if (file.error == 0) file.error = kFileErrorTooLarge;
+        return;
+    }
+    file.buffer[file.used++] = byte;
+}
+
+int OpenFolder(int at, const char* path) {
+    const int folder = openat(at, path, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return folder >= 0 ? folder : -errno;
+}
+
+// fs.protected_symlinks: in a sticky, world-writable folder a link is followed only when its
+// owner is the one who follows it or the folder's owner.
+bool MayFollowLink(const struct stat& folder, const struct stat& link) {
+    if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & S_IWOTH) == 0) return true;
+    return link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
+// A path walked component by component. `linkEnd` marks how much of `path` (from the start)
+// is the text of the last link followed: what is missing there, a link points to in vain.
+struct Walk {
+    char path[PATH_MAX] = {};
+    std::size_t at = 0;
+    std::size_t linkEnd = 0;
+    int folder = -1;
+    int links = 0;
+};
+
+// Replaces the component that ends at `end` by the link's text; returns 0 or the error.
+int FollowLink(Walk& walk, const char* component, const struct stat& linkStatus, std::size_t end) {
+    struct stat folderStatus {};
+    if (fstat(walk.folder, &folderStatus) != 0) return errno;
+    if (!MayFollowLink(folderStatus, linkStatus)) return kFileErrorForeignLink;
+    if (++walk.links > kMaxLinksFollowed) return ELOOP;
+    char joined[PATH_MAX];
+    const ssize_t length = readlinkat(walk.folder, component, joined, sizeof joined);
+    if (length < 0) return errno;
+    const std::size_t restLength = std::strlen(walk.path + end);
+    if (static_cast<std::size_t>(length) + restLength >= sizeof joined) return ENAMETOOLONG;
+    std::memcpy(joined + length, walk.path + end, restLength + 1);
+    std::memcpy(walk.path, joined, static_cast<std::size_t>(length) + restLength + 1);
+    walk.at = 0;
+    walk.linkEnd = static_cast<std::size_t>(length);
+    if (walk.path[0] == '/') {
+        const int root = OpenFolder(AT_FDCWD, "/");
+        if (root < 0) return -root;
+        close(walk.folder);
+        walk.folder = root;
     }
     return 0;
 }
 
-void Flush(TextFile& file) {
-    if (file.error == 0 && file.used > 0)
-        file.error = WriteAll(file.descriptor, file.buffer, file.used);
-    file.used = 0;
-}
-
-void PutByte(TextFile& file, std::uint8_t byte) {
-    if (file.used == kFileBufferBytes) Flush(file);
-    file.buffer[file.used++] = byte;
-}
-
-// The temporary name: ".<base>.<pid>-<n>" in the target's own folder, so the rename stays on
-// one file system.
-bool MakeTempName(TextFile& file, int attempt) {
-    const char* slash = std::strrchr(file.targetName, '/');
-    const int folderLength = slash ? static_cast<int>(slash - file.targetName + 1) : 0;
-    const int written = std::snprintf(file.tempName, sizeof file.tempName, "%.*s.%s.%ld-%d~",
-                                      folderLength, file.targetName, file.targetName + folderLength,
-                                      static_cast<long>(getpid()), attempt);
-    return written > 0 && static_cast<std::size_t>(written) < sizeof file.tempName;
-}
-
-// Where the form goes: the name itself, or the file a symbolic link of that name points to (so
-// the link stays a link). An existing target must be a plain file the user may replace.
-int ResolveTarget(int directory, const char* name, TextFile& file, mode_t& mode, bool& exists) {
-    exists = false;
-    std::memcpy(file.targetName, name, std::strlen(name) + 1);
-    struct stat status {};
-    if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if (S_ISLNK(status.st_mode)) {
-        char linkPath[PATH_MAX];
-        char resolved[PATH_MAX];
-        if (directory == AT_FDCWD)
-            std::snprintf(linkPath, sizeof linkPath, "%s", name);
-        else
-            std::snprintf(linkPath, sizeof linkPath, "/proc/self/fd/%d/%s", directory, name);
-        if (realpath(linkPath, resolved) == nullptr) return errno;
-        if (std::strlen(resolved) > kMaxFileNameBytes) return ENAMETOOLONG;
-        std::memcpy(file.targetName, resolved, std::strlen(resolved) + 1);
-        if (stat(resolved, &status) != 0) return errno;
+// One step of the walk. Returns true when it is over: error 0 with walk.folder the last
+// component's folder and `last` its name, or the reason it stopped.
+bool Step(Walk& walk, char (&last)[kMaxFileNameBytes + 1], int& error) {
+    while (walk.path[walk.at] == '/') ++walk.at;
+    if (walk.path[walk.at] == 0) {
+        error = kFileErrorIsDirectory; // the name ends in a folder
+        return true;
     }
+    const std::size_t end = walk.at + std::strcspn(walk.path + walk.at, "/");
+    const std::size_t length = end - walk.at;
+    if (length > static_cast<std::size_t>(kMaxFileNameBytes)) {
+        error = ENAMETOOLONG;
+        return true;
+    }
+    char component[kMaxFileNameBytes + 1];
+    std::memcpy(component, walk.path + walk.at, length);
+    component[length] = 0;
+    const bool isLast = walk.path[end] == 0;
+    const bool fromLink = walk.at < walk.linkEnd;
+    struct stat status {};
+    if (fstatat(walk.folder, component, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int lookup = errno;
+        error = lookup;
+        if (lookup == ENOENT && fromLink) error = kFileErrorDanglingLink;
+        if (lookup == ENOENT && isLast && !fromLink) error = 0; // a new file
+        if (error == 0) std::memcpy(last, component, length + 1);
+        return true;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        error = FollowLink(walk, component, status, end);
+        return error != 0;
+    }
+    if (isLast) {
+        std::memcpy(last, component, length + 1);
+        error = 0;
+        return true;
+    }
+    const int next = OpenFolder(walk.folder, component);
+    if (next < 0) {
+        error = -next;
+        return true;
+    }
+    close(walk.folder);
+    walk.folder = next;
+    walk.at = end;
+    return false;
+}
+
+// Walks name from the host's folder to the folder and name of the file it stands for.
+// On success `folder` is an O_PATH descriptor the caller owns.
+int ResolveTarget(int base, const char* name, int& folder, char (&last)[kMaxFileNameBytes + 1]) {
+    Walk walk;
+    std::memcpy(walk.path, name, std::strlen(name) + 1);
+    walk.folder = OpenFolder(name[0] == '/' ? AT_FDCWD : base, name[0] == '/' ? "/" : ".");
+    if (walk.folder < 0) return -walk.folder;
+    int error = 0;
+    while (!Step(walk, last, error)) {
+    }
+    if (error != 0) {
+        close(walk.folder);
+        return error;
+    }
+    folder = walk.folder;
+    return 0;
+}
+
+// The target as it stands now: absent (or a link that appeared since, which a rename
+// replaces without following), or a plain file the user may write.
+int CheckTarget(const TextFile& file, struct stat& status, bool& exists) {
+    exists = false;
+    if (fstatat(file.directory, file.targetName, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(status.st_mode)) return 0;
     if (S_ISDIR(status.st_mode)) return kFileErrorIsDirectory;
     if (!S_ISREG(status.st_mode)) return kFileErrorNotPlainFile;
-    if (faccessat(directory, file.targetName, W_OK, 0) != 0) return errno;
-    mode = status.st_mode & 07777;
+    if (faccessat(file.directory, file.targetName, W_OK, 0) != 0) // a plain file, no link
+        return errno;
     exists = true;
     return 0;
 }
 
-// A folder part: a POSIX or DOS separator, or a DOS drive.
-bool NamesFolder(const char* name) {
-    return std::strpbrk(name, kFolderSeparators) != nullptr;
+// Renaming a new file over it would cut its other hard links or change its owner.
+bool KeepsItsInode(const struct stat& status) {
+    return status.st_nlink > 1 || status.st_uid != geteuid();
+}
+
+bool FolderRefusesNewFiles(int error) {
+    return error == EACCES || error == EPERM;
+}
+
+int OpenInPlace(const TextFile& file) {
+    const int descriptor =
+        openat(file.directory, file.targetName, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    return descriptor >= 0 ? descriptor : -errno;
+}
+
+// Whether CloseFile could write the file now: by a new file, or in place.
+int CheckWritable(const TextFile& file) {
+    struct stat status {};
+    bool exists = false;
+    int error = CheckTarget(file, status, exists);
+    if (error != 0) return error;
+    if (!exists || !KeepsItsInode(status)) {
+        error = ProbeNewFile(file.directory, file.targetName);
+        if (error == 0 || !exists || !FolderRefusesNewFiles(error)) return error;
+    }
+    const int descriptor = OpenInPlace(file);
+    if (descriptor < 0) return -descriptor;
+    close(descriptor);
+    return 0;
+}
+
+// Points the file at name: resolves it and checks that it can be written.
+int Target(TextFile& file, const char* name, int base) {
+    if (name == nullptr || name[0] == 0) return kFileErrorEmptyName;
+    if (std::strlen(name) > kMaxFileNameBytes) return ENAMETOOLONG;
+    if (!CurrentHost().FolderNamesAllowed() && std::strpbrk(name, kFolderSeparators) != nullptr)
+        return kFileErrorFolderName;
+    if (file.directory >= 0) close(file.directory);
+    file.directory = -1;
+    int folder = -1;
+    const int error = ResolveTarget(base, name, folder, file.targetName);
+    if (error != 0) return error;
+    file.directory = folder;
+    return CheckWritable(file);
+}
+
+// The whole content into the target itself: from the start, then cut to its length.
+int WriteInPlace(TextFile& file) {
+    const int descriptor = OpenInPlace(file);
+    if (descriptor < 0) return -descriptor;
+    file.saving.descriptor = descriptor;
+    int error = WriteWithFault(descriptor, file.buffer, file.used);
+    if (error == 0 && ftruncate(descriptor, static_cast<off_t>(file.used)) != 0) error = errno;
+    if (error == 0 && fsync(descriptor) != 0) error = errno;
+    file.saving.descriptor = -1;
+    if (close(descriptor) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// A new file with the content, renamed over the target; it keeps a replaced file's mode and
+// (where the user may set it) group.
+int WriteReplacement(TextFile& file, const struct stat& status, bool exists) {
+    int error = CreateNewFile(file.directory, file.targetName, file.saving);
+    if (error != 0) return exists && FolderRefusesNewFiles(error) ? WriteInPlace(file) : error;
+    if (exists) {
+        // Best effort: a group the user is not in leaves the new file in the user's own.
+        [[maybe_unused]] const int moded = fchmod(file.saving.descriptor, status.st_mode & 07777);
+        [[maybe_unused]] const int grouped =
+            fchown(file.saving.descriptor, static_cast<uid_t>(-1), status.st_gid);
+    }
+    error = WriteWithFault(file.saving.descriptor, file.buffer, file.used);
+    if (error != 0) {
+        DiscardNewFile(file.saving, file.directory);
+        return error;
+    }
+    return CommitNewFile(file.saving, file.directory, file.targetName);
+}
+
+int Save(TextFile& file) {
+    if (file.error != 0) return file.error;
+    struct stat status {};
+    bool exists = false;
+    const int error = CheckTarget(file, status, exists);
+    if (error != 0) return error;
+    if (exists && KeepsItsInode(status)) return WriteInPlace(file);
+    return WriteReplacement(file, status, exists);
+}
+
+// Tells the host the real path of the file now complete under its name: its folder's path
+// (read through /proc/self/fd) and the name; the name alone where the folder's path cannot
+// be read.
+void TellHostSaved(const TextFile& file) {
+    char procPath[32];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file.directory);
+    char folder[PATH_MAX];
+    const ssize_t length = readlink(procPath, folder, sizeof folder - 1);
+    char path[PATH_MAX + kMaxFileNameBytes + 2];
+    if (length <= 0) {
+        std::snprintf(path, sizeof path, "%s", file.targetName);
+    } else {
+        folder[length] = 0;
+        const bool root = length == 1 && folder[0] == '/';
+        std::snprintf(path, sizeof path, "%s/%s", root ? "" : folder, file.targetName);
+    }
+    CurrentHost().FileSaved(path);
+}
+
+void Release(TextFile& file) {
+    DiscardNewFile(file.saving, file.directory);
+    if (file.directory >= 0) (void)close(file.directory);
+    file.directory = -1;
+    file.open = false;
 }
 
 } // namespace
 
 TextFile* CreateTextFile(const char* name, int& error) {
-    error = 0;
-    if (name == nullptr || name[0] == 0) {
-        error = kFileErrorEmptyName;
-        return nullptr;
-    }
-    if (std::strlen(name) > kMaxFileNameBytes) {
-        error = ENAMETOOLONG;
-        return nullptr;
-    }
-    if (!CurrentHost().FolderNamesAllowed() && NamesFolder(name)) {
-        error = kFileErrorFolderName;
-        return nullptr;
-    }
     TextFile* file = nullptr;
     for (TextFile& slot : CurrentMachine().files.open)
         if (!slot.open && file == nullptr) file = &slot;
@@ -124,27 +298,12 @@ TextFile* CreateTextFile(const char* name, int& error) {
         error = EMFILE;
         return nullptr;
     }
-    const int directory = CurrentHost().FileDirectory();
     *file = TextFile{};
-    file->directory = directory;
-    mode_t mode = 0;
-    bool keepMode = false;
-    error = ResolveTarget(directory, name, *file, mode, keepMode);
-    if (error != 0) return nullptr;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (!MakeTempName(*file, attempt)) {
-            error = ENAMETOOLONG;
-            return nullptr;
-        }
-        file->descriptor =
-            openat(directory, file->tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file->descriptor >= 0 || errno != EEXIST) break;
-    }
-    if (file->descriptor < 0) {
-        error = errno;
+    error = Target(*file, name, CurrentHost().FileDirectory());
+    if (error != 0) {
+        Release(*file);
         return nullptr;
     }
-    if (keepMode) (void)fchmod(file->descriptor, mode);
     file->open = true;
     return file;
 }
@@ -159,18 +318,20 @@ void WriteToFile(TextFile* file, std::string_view bytes) {
 
 int CloseFile(TextFile* file) {
     if (file == nullptr || !file->open) return EBADF;
-    Flush(*file);
-    int error = file->error;
-    if (error == 0 && fsync(file->descriptor) != 0) error = errno;
-    if (close(file->descriptor) != 0 && error == 0) error = errno;
-    if (error == 0 &&
-        renameat(file->directory, file->tempName, file->directory, file->targetName) != 0)
-        error = errno;
-    if (error != 0) (void)unlinkat(file->directory, file->tempName, 0);
-    file->open = false;
-    file->descriptor = -1;
-    if (error == 0) CurrentHost().FileSaved(file->targetName);
-    return error;
+    const int error = Save(*file);
+    if (error != 0) return error;
+    TellHostSaved(*file);
+    Release(*file);
+    return 0;
+}
+
+int RetargetTextFile(TextFile* file, const char* name) {
+    if (file == nullptr || !file->open) return EBADF;
+    return Target(*file, name, CurrentHost().FileDirectory());
+}
+
+void DiscardTextFile(TextFile* file) {
+    if (file != nullptr && file->open) Release(*file);
 }
 
 const char* FileErrorText(int error) {
@@ -185,6 +346,14 @@ const char* FileErrorText(int error) {
         return "that name is not a plain file";
     case kFileErrorFolderName:
         return "a name here cannot have a folder part";
+    case kFileErrorDanglingLink:
+        return "the symbolic link points to nothing";
+    case kFileErrorForeignLink:
+        return "another user's link in a shared folder";
+    case kFileErrorTooLarge:
+        return "the file is too large";
+    case kFileErrorTempNameTaken:
+        return "another file took its temporary name";
     case EACCES:
     case EPERM:
         return "permission denied";
@@ -192,6 +361,8 @@ const char* FileErrorText(int error) {
         return "the disk is full";
     case EDQUOT:
         return "the disk quota is used up";
+    case EFBIG:
+        return "the file size limit is reached";
     case EROFS:
         return "the disk is write-protected";
     case EIO:
@@ -202,6 +373,8 @@ const char* FileErrorText(int error) {
         return "a part of the path is not a folder";
     case ENAMETOOLONG:
         return "the name is too long";
+    case ELOOP:
+        return "too many symbolic links";
     case EINVAL:
         return "the name is not allowed here";
     default:
@@ -212,12 +385,8 @@ const char* FileErrorText(int error) {
 void AbandonOpenFiles() {
     Machine* machine = BoundMachine();
     if (machine == nullptr) return;
-    for (TextFile& file : machine->files.open) {
-        if (!file.open) continue;
-        (void)unlinkat(file.directory, file.tempName, 0);
-        (void)close(file.descriptor);
-        file.open = false;
-    }
+    for (TextFile& file : machine->files.open)
+        if (file.open) Release(file);
 }
 
 } // namespace pc

@@ -1,15 +1,23 @@
 // The one kind of output file the programs write: a DOS text-mode stream (LF stored as CR LF).
 //
-// A file is never written in place. CreateTextFile makes a temporary file beside the target
-// name; CloseFile writes it out, syncs it and only then renames it over the target, so an
-// existing file stays as it was until the new one is complete. The first write or close error
-// is kept and reported by CloseFile; nothing partial ever takes the target's name.
+// A file is held whole in memory while the program adds to it, and reaches the disk only in
+// CloseFile, so nothing partial ever takes its name and a run killed before then leaves no
+// trace. CloseFile writes a new file beside the name and renames it over the target
+// (new_file.h). It writes the content into the existing file instead when renaming would lose
+// what the file is: more than one hard link, another owner, or a folder the user may not
+// write to while the file itself is writable.
+//
+// Names are DOS paths (relative to the host's file folder, `../` and absolute names too).
+// Symbolic links are followed one by one, so that a link keeps pointing at the form; in a
+// sticky, world-writable folder (such as /tmp) only a link owned by the user or by the
+// folder's owner is followed, the rule of the kernel's fs.protected_symlinks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "new_file.h"
 #include "pc.h"
 
 namespace pc {
@@ -17,25 +25,31 @@ namespace pc {
 // Reasons of our own besides errno values.
 inline constexpr int kFileErrorEmptyName = -1;
 inline constexpr int kFileErrorIsDirectory = -2;
-inline constexpr int kFileErrorNotPlainFile = -3; // a device, a pipe, a socket
-inline constexpr int kFileErrorFolderName = -4;   // names a folder where the host allows none
+inline constexpr int kFileErrorNotPlainFile = -3;  // a device, a pipe, a socket
+inline constexpr int kFileErrorFolderName = -4;    // a folder part where the host allows none
+inline constexpr int kFileErrorDanglingLink = -11; // a symbolic link to no file
+inline constexpr int kFileErrorForeignLink = -12;  // another user's link in a shared folder
+inline constexpr int kFileErrorTooLarge = -13;     // more than kFileBufferBytes of content
 
 // Returns nullptr and sets error when the file cannot be made: empty name, a name with a
 // folder part where the host allows none (Host::FolderNamesAllowed), a directory or
-// another file that is not a plain file of that name, no permission to replace it, a name the
-// file system refuses. A symbolic link is followed: the file it points to gets the form.
+// another file that is not a plain file of that name, a link that may not be followed or
+// points to nothing, no permission to write it, a name the file system refuses.
 TextFile* CreateTextFile(const char* name, int& error);
 void WriteToFile(TextFile* file, std::string_view bytes);
-// Returns 0 when the file is complete under its name (and tells the host, Host::FileSaved),
-// else the error that stopped it.
+// Returns 0 when the file is complete under its name (the file is then closed, and the host
+// told its real path: Host::FileSaved). Otherwise
+// the error that stopped it; the file stays open with all of its content, for
+// RetargetTextFile and another CloseFile, or for DiscardTextFile.
 int CloseFile(TextFile* file);
+// Points an open file at another name, with the checks of CreateTextFile; 0 or the reason.
+int RetargetTextFile(TextFile* file, const char* name);
+void DiscardTextFile(TextFile* file);
 // A short, plain-English reason for an error from CreateTextFile or CloseFile.
 const char* FileErrorText(int error);
 
-// Removes the temporary files of every open TextFile of the bound machine (if any) and closes
-// them. Async-signal-safe: the hosts call it when the run is killed.
+// Discards every open TextFile of the bound machine (if any): removes a temporary file on
+// disk and closes. Async-signal-safe: the hosts call it when the run is killed.
 void AbandonOpenFiles();
-
-// A test injects a write fault through the machine's files (faultBudget, faultError).
 
 } // namespace pc

@@ -79,25 +79,34 @@ struct DosTime {
 };
 
 inline constexpr int kMaxFileNameBytes = 255;
-inline constexpr int kFileBufferBytes = 4096;
+inline constexpr int kFileBufferBytes = 4096; // a text file is held whole until it is closed
 inline constexpr int kMaxOpenFiles = 4;
 
-// One open DOS text file (dos_files.h): written to a temporary name beside the target.
+// A file being written before it takes its name (new_file.h): an unnamed O_TMPFILE file, or
+// one under a hidden temporary name beside the target.
+struct NewFile {
+    int descriptor = -1;
+    bool anonymous = false;                    // O_TMPFILE: nothing on disk has its name yet
+    char tempName[kMaxFileNameBytes + 1] = {}; // the temporary name while one exists, else empty
+};
+
+// One open DOS text file (dos_files.h): its whole content, written out by CloseFile.
 struct TextFile {
     bool open = false;
-    int descriptor = -1;
-    int directory = -1;
-    int error = 0; // first errno seen, 0 while all is well
-    char targetName[kMaxFileNameBytes + 1] = {};
-    char tempName[kMaxFileNameBytes + 16] = {};
+    int directory = -1; // the target's folder: an O_PATH descriptor the file owns
+    int error = 0;      // first error while the content was added, 0 while all is well
+    char targetName[kMaxFileNameBytes + 1] = {}; // the target's name in that folder
+    NewFile saving{}; // the file CloseFile is writing (new, or the target itself in place)
     std::uint8_t buffer[kFileBufferBytes] = {};
     std::size_t used = 0;
 };
 
-// The DOS file table, and the write fault a test may inject.
+// The DOS file table, and the write fault a test may inject: faultBudget more bytes reach the
+// disk, then one write fails with faultError and the fault is spent (the disk has room again,
+// as after freeing space or changing disks).
 struct DosFiles {
     std::array<TextFile, kMaxOpenFiles> open{};
-    long faultBudget = -1; // bytes that may still reach the disk before the fault; -1: none
+    long faultBudget = -1; // -1: no fault
     int faultError = 0;
 };
 

@@ -2,6 +2,8 @@
 #   host_frame_bench   per-frame cost of the window picture and the pixel terminal encoding,
 #                      bytes per present (Google Benchmark)
 #   host_pacing        passes per second and wake error of the retrace clock (60 s default)
+#   terminal_pacing    passes per second of the real pixel terminal host on a pseudo-terminal
+#                      read at a fixed rate (150 KB/s default), and the frames that reached it
 #   host_window_cpu.sh CPU use of the intro in a window under Xvfb (10 s, 640x480 default),
 #                      beside bare_window_loop, the floor of an SDL window that draws nothing
 find_package(benchmark REQUIRED)
@@ -16,6 +18,9 @@ if(TARGET adintro_logic AND TARGET tavik_pixel_terminal)
 
   add_executable(host_pacing ${CMAKE_CURRENT_LIST_DIR}/host_pacing.cpp)
   target_link_libraries(host_pacing PRIVATE adintro_logic tavik_kit)
+
+  add_executable(terminal_pacing ${CMAKE_CURRENT_LIST_DIR}/terminal_pacing.cpp)
+  target_link_libraries(terminal_pacing PRIVATE adintro_logic tavik_pixel_terminal util)
 endif()
 
 # The floor for host_window_cpu.sh: an SDL2 window that only takes its events each retrace.

@@ -1,31 +1,49 @@
 // PNG writing through libpng: indexed pictures with one palette chunk of 256 entries and one
-// byte per pixel, and RGBA pictures with four bytes per pixel.
+// byte per pixel, and RGBA pictures with four bytes per pixel. The PNG is made in memory,
+// then written to standard output ("-") or to a new file beside the name that takes the name
+// only when it is complete (platform/new_file.h): a full disk or a kill never leaves a
+// partial picture under the name.
 #include "platform/kit/still_png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "platform/kit/colour.h"
+#include "platform/new_file.h"
 
 namespace pc {
 
 namespace {
 
+constexpr std::string_view kStandardOutput = "-";
+
 struct PngWriter {
-    std::FILE* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
+    std::vector<std::uint8_t> bytes;
     ~PngWriter() {
         if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-        if (file != nullptr) std::fclose(file);
     }
 };
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto& bytes = static_cast<PngWriter*>(png_get_io_ptr(png))->bytes;
+    bytes.insert(bytes.end(), data, data + size);
+}
+
+void NoFlush(png_structp) {}
 
 std::array<png_color, kPaletteEntries> ConvertPalette(std::span<const std::uint8_t> dac) {
     std::array<png_color, kPaletteEntries> palette{};
@@ -42,7 +60,7 @@ std::array<png_color, kPaletteEntries> ConvertPalette(std::span<const std::uint8
 bool WriteRows(PngWriter& writer, int width, int height, const png_color* palette,
                png_bytep* rows) {
     if (setjmp(png_jmpbuf(writer.png))) return false;
-    png_init_io(writer.png, writer.file);
+    png_set_write_fn(writer.png, &writer, AppendBytes, NoFlush);
     const int colourType = palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGBA;
     png_set_IHDR(writer.png, writer.info, static_cast<png_uint_32>(width),
                  static_cast<png_uint_32>(height), 8, colourType, PNG_INTERLACE_NONE,
@@ -54,15 +72,46 @@ bool WriteRows(PngWriter& writer, int width, int height, const png_color* palett
     return true;
 }
 
+// A new file with the bytes, renamed onto the name; an existing name must be a plain file.
+int WriteNewFile(int folder, const char* name, const std::vector<std::uint8_t>& bytes) {
+    struct stat status {};
+    if (fstatat(folder, name, &status, 0) == 0 && !S_ISREG(status.st_mode))
+        return S_ISDIR(status.st_mode) ? kFileErrorIsDirectory : kFileErrorNotPlainFile;
+    NewFile file;
+    int error = CreateNewFile(folder, name, file);
+    if (error == 0) error = WriteAllBytes(file.descriptor, bytes.data(), bytes.size());
+    if (error != 0) {
+        DiscardNewFile(file, folder);
+        return error;
+    }
+    return CommitNewFile(file, folder, name);
+}
+
+// The bytes under path, whole or not at all. Returns 0 or the reason (errno or one of
+// dos_files.h). A file size limit is a write error (EFBIG) here, not the end of the process.
+int WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (path == kStandardOutput) return WriteAllBytes(STDOUT_FILENO, bytes.data(), bytes.size());
+    const std::size_t slash = path.rfind('/');
+    const std::string folderPath =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return kFileErrorIsDirectory;
+    const int folder = open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return errno;
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    const int error = WriteNewFile(folder, name.c_str(), bytes);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    close(folder);
+    return error;
+}
+
 // pixels: height rows of rowBytes bytes each, already checked against the size.
 bool WritePng(const std::string& path, int width, int height, std::size_t rowBytes,
               std::span<const std::uint8_t> pixels, const png_color* palette, std::string& error) {
     PngWriter writer;
-    writer.file = std::fopen(path.c_str(), "wb");
-    if (writer.file == nullptr) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
     writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (writer.png != nullptr) writer.info = png_create_info_struct(writer.png);
     if (writer.info == nullptr) {
@@ -74,14 +123,13 @@ bool WritePng(const std::string& path, int width, int height, std::size_t rowByt
         rows[y] = const_cast<png_bytep>(pixels.data() + y * rowBytes);
     }
     if (!WriteRows(writer, width, height, palette, rows.data())) {
-        error = path + ": PNG could not be written";
+        error = path + ": PNG could not be made";
         return false;
     }
-    const bool written = std::ferror(writer.file) == 0;
-    const bool closed = std::fclose(writer.file) == 0;
-    writer.file = nullptr;
-    if (!written || !closed) {
-        error = path + ": " + std::strerror(errno);
+    const int written = WriteWhole(path, writer.bytes);
+    if (written != 0) {
+        error = (path == kStandardOutput ? std::string("standard output") : path) + ": " +
+                FileErrorText(written);
         return false;
     }
     return true;

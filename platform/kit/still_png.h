@@ -12,7 +12,8 @@
 namespace pc {
 
 // pixels: width x height palette indexes, row-major; dac: 256 entries of red, green, blue.
-// Returns false and a reason when the file cannot be written.
+// path "-" is standard output; a file takes the name only once it is complete. Returns false
+// and a reason when the file cannot be written.
 bool WriteIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> pixels, std::span<const std::uint8_t> dac,
                      std::string& error);

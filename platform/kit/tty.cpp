@@ -1,12 +1,14 @@
 // Raw mode, alternate screen, signals and restore for the controlling terminal.
 //
 // State is program-wide and plain (the crash handler reads it): the user's saved modes, our
-// raw modes, the self-pipe and the extra enter/leave sequences. Signal handlers write the
-// signal number into the self-pipe; Service() drains it and acts. The crash handler is the
-// one place that restores from signal context, with write() and tcsetattr() only.
+// raw modes, the self-pipe, the output descriptor and the extra enter/leave sequences.
+// Output goes through a non-blocking descriptor of its own (the terminal opened again), so a
+// terminal that stops reading never holds the program in write(): it waits in poll() for the
+// terminal and the self-pipe together. Signal handlers write the signal number into the
+// self-pipe; Service() drains it and acts. The crash handler is the one place that restores
+// from signal context, with write(), poll(), fcntl() and tcsetattr() only.
 #include "tty.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "escapes.h"
 #include "platform/dos_files.h"
 #include "retrace_clock.h"
+#include "terminfo.h"
 
 // Present only when a sanitizer runtime is linked in.
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
@@ -31,9 +34,23 @@ namespace pc::tty {
 
 namespace {
 
-constexpr int kPipeSignals[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Acted on in the program's flow: a size change, a stop and a continue.
+constexpr int kEventSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+// Signals whose default action ends the process, acted on in the program's flow: restore,
+// abandon the open files, end by the same signal. SIGPIPE and SIGXFSZ that the kernel raises
+// for one of our own writes are ignored instead: that write fails with EPIPE or EFBIG.
+constexpr int kEndingSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,
+                                  SIGXFSZ,   SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,   SIGSTKFLT};
+// Faults and their kind, restored from the handler itself, then re-raised.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int kSignalSlots = 65; // signal numbers 1-64, the real-time ones included
+constexpr int kBlockingPollMilliseconds = 100;
 constexpr int kKillExitBase = 128;
+constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
+// How long the restore may wait for a terminal that does not read before it gives up on the
+// bytes (the modes are put back regardless).
+constexpr std::int64_t kRestoreWriteNanoseconds = 250 * kNanosecondsPerMillisecond;
 
 struct ExtraSequence {
     char bytes[kMaxExtraSequenceBytes] = {};
@@ -41,11 +58,9 @@ struct ExtraSequence {
 };
 
 struct SavedAction {
-    int signal = 0;
+    bool saved = false;
     struct sigaction action {};
 };
-
-constexpr std::size_t kHandledSignalCount = std::size(kPipeSignals) + std::size(kCrashSignals);
 
 struct TtyState {
     bool open = false;
@@ -56,36 +71,43 @@ struct TtyState {
     int pipeWrite = -1;
     ExtraSequence enter{};
     ExtraSequence leave{};
-    SavedAction previous[kHandledSignalCount]{};
+    SavedAction previous[kSignalSlots]{};
     unsigned deferredEvents = 0; // seen while writing, handed out by the next Service()
+    bool inputReady = false;     // poll() reported input: a read of 0 bytes is then the end
 };
 
 TtyState state;
 // Read by the signal handlers; set while the terminal is in our modes.
 volatile std::sig_atomic_t terminalTaken = 0;
 volatile std::sig_atomic_t pipeWriteDescriptor = -1;
+// The non-blocking descriptor all output goes through while the terminal is open.
+volatile std::sig_atomic_t outputDescriptor = STDOUT_FILENO;
+// Standard output's own file status flags, when O_NONBLOCK had to be set on them (the
+// terminal could not be opened again); put back on restore. -1: untouched.
+volatile std::sig_atomic_t sharedOutputFlags = -1;
 
-// write() until done or failed; usable from signal context.
-bool WriteAllRaw(int descriptor, const char* bytes, std::size_t size) {
+// write() until done, failed or out of time (deadline in CLOCK_MONOTONIC nanoseconds, -1:
+// none); usable from signal context. Returns false when not all bytes went out.
+bool WriteAllRaw(int descriptor, const char* bytes, std::size_t size, std::int64_t deadline) {
     while (size > 0) {
         const ssize_t written = ::write(descriptor, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                pollfd out{descriptor, POLLOUT, 0};
-                ::poll(&out, 1, 100);
-                continue;
-            }
-            return false;
+        if (written >= 0) {
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+            continue;
         }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) return false;
+        int waitMilliseconds = kBlockingPollMilliseconds;
+        if (deadline >= 0) {
+            const std::int64_t left = deadline - MonotonicNanoseconds();
+            if (left <= 0) return false;
+            waitMilliseconds = static_cast<int>(left / kNanosecondsPerMillisecond) + 1;
+        }
+        pollfd out{descriptor, POLLOUT, 0};
+        ::poll(&out, 1, waitMilliseconds);
     }
     return true;
-}
-
-bool WriteView(std::string_view bytes) {
-    return WriteAllRaw(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 // Appends to a fixed buffer with memcpy only, so the crash handler may use it.
@@ -96,15 +118,15 @@ void AppendRaw(char* buffer, std::size_t& used, std::size_t capacity, const char
     used += size;
 }
 
-// Async-signal-safe: memcpy, one write() and tcsetattr(). CAN first ends any sequence a cut
-// frame left open.
+// Async-signal-safe, bounded in time, and safe to enter again from a signal that arrives
+// while it runs: the flag drops only once everything is back, so a nested call does it all
+// once more. CAN first ends any sequence a cut frame left open.
 void RestoreTerminal() {
     if (!terminalTaken) return;
-    terminalTaken = 0;
-    constexpr std::string_view kParts[] = {escapes::kResetAttributes, escapes::kShowCursor,
-                                           escapes::kDefaultCursorStyle,
-                                           escapes::kLeaveAlternateScreen};
-    char bytes[kMaxExtraSequenceBytes + 64];
+    constexpr std::string_view kParts[] = {
+        escapes::kEndSynchronizedUpdate, escapes::kResetAttributes, escapes::kShowCursor,
+        escapes::kDefaultCursorStyle, escapes::kLeaveAlternateScreen};
+    char bytes[kMaxExtraSequenceBytes + 96];
     std::size_t used = 0;
     AppendRaw(bytes, used, sizeof bytes, escapes::kCancelSequence.data(),
               escapes::kCancelSequence.size());
@@ -112,15 +134,26 @@ void RestoreTerminal() {
     for (const std::string_view part : kParts) {
         AppendRaw(bytes, used, sizeof bytes, part.data(), part.size());
     }
-    WriteAllRaw(STDOUT_FILENO, bytes, used);
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &state.userModes);
+    WriteAllRaw(outputDescriptor, bytes, used, MonotonicNanoseconds() + kRestoreWriteNanoseconds);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &state.userModes);
+    if (sharedOutputFlags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, sharedOutputFlags);
+    terminalTaken = 0;
 }
 
 bool TakeTerminal() {
-    if (::tcsetattr(STDIN_FILENO, TCSADRAIN, &state.rawModes) != 0) return false;
-    terminalTaken = 1;
-    WriteView(escapes::kEnterAlternateScreen);
-    WriteAllRaw(STDOUT_FILENO, state.enter.bytes, state.enter.size);
+    if (sharedOutputFlags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, sharedOutputFlags | O_NONBLOCK);
+    terminalTaken = 1; // before the modes change, so that a crash in between restores them
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &state.rawModes) != 0) {
+        const int error = errno; // the modes stayed as they were
+        terminalTaken = 0;
+        if (sharedOutputFlags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, sharedOutputFlags);
+        errno = error;
+        return false;
+    }
+    const std::int64_t deadline = MonotonicNanoseconds() + kRestoreWriteNanoseconds;
+    WriteAllRaw(outputDescriptor, escapes::kEnterAlternateScreen.data(),
+                escapes::kEnterAlternateScreen.size(), deadline);
+    WriteAllRaw(outputDescriptor, state.enter.bytes, state.enter.size, deadline);
     return true;
 }
 
@@ -138,13 +171,20 @@ termios MakeRawModes(const termios& user) {
     return raw;
 }
 
-void PipeSignalHandler(int signal) {
+void PipeSignal(int signal) {
     const int savedErrno = errno;
     const auto byte = static_cast<unsigned char>(signal);
     if (pipeWriteDescriptor >= 0) {
         [[maybe_unused]] const ssize_t ignored = ::write(pipeWriteDescriptor, &byte, 1);
     }
     errno = savedErrno;
+}
+
+void PipeSignalHandler(int signal, siginfo_t* info, void*) {
+    // SIGPIPE and SIGXFSZ for a write of our own: the write reports it.
+    const bool ownWrite = (signal == SIGPIPE || signal == SIGXFSZ) &&
+                          (info->si_code > 0 || info->si_pid == ::getpid());
+    if (!ownWrite) PipeSignal(signal);
 }
 
 // The handler runs with SA_RESETHAND, so the re-raised signal takes its default action
@@ -155,52 +195,73 @@ void CrashSignalHandler(int signal) {
     ::raise(signal);
 }
 
-void Install(int signal, void (*handler)(int), int flags, SavedAction& saved) {
-    struct sigaction action {};
-    action.sa_handler = handler;
+void Install(int signal, struct sigaction& action) {
+    if (signal <= 0 || signal >= kSignalSlots) return;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
-    saved.signal = signal;
-    ::sigaction(signal, &action, &saved.action);
+    SavedAction& saved = state.previous[signal];
+    saved.saved = ::sigaction(signal, &action, &saved.action) == 0;
+}
+
+void InstallPipeHandler(int signal) {
+    struct sigaction action {};
+    action.sa_sigaction = PipeSignalHandler;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    Install(signal, action);
 }
 
 void InstallHandlers() {
-    std::size_t slot = 0;
-    for (const int signal : kPipeSignals) {
-        Install(signal, PipeSignalHandler, SA_RESTART, state.previous[slot++]);
-    }
+    for (const int signal : kEventSignals) InstallPipeHandler(signal);
+    for (const int signal : kEndingSignals) InstallPipeHandler(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) InstallPipeHandler(signal);
     for (const int signal : kCrashSignals) {
-        Install(signal, CrashSignalHandler, static_cast<int>(SA_RESETHAND), state.previous[slot++]);
+        struct sigaction action {};
+        action.sa_handler = CrashSignalHandler;
+        action.sa_flags = static_cast<int>(SA_RESETHAND);
+        Install(signal, action);
     }
 }
 
 void RemoveHandlers() {
-    for (SavedAction& saved : state.previous) {
-        if (saved.signal != 0) ::sigaction(saved.signal, &saved.action, nullptr);
-        saved.signal = 0;
+    for (int signal = 1; signal < kSignalSlots; ++signal) {
+        SavedAction& saved = state.previous[signal];
+        if (saved.saved) ::sigaction(signal, &saved.action, nullptr);
+        saved.saved = false;
     }
 }
 
-void SetHandler(int signal, void (*handler)(int)) {
+void SetDefaultAction(int signal) {
     struct sigaction action {};
-    action.sa_handler = handler;
+    action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
     ::sigaction(signal, &action, nullptr);
 }
 
-[[noreturn]] void EndByKill(int signal) {
+bool IsEndingSignal(int signal) {
+    for (const int ending : kEndingSignals)
+        if (ending == signal) return true;
+    return signal >= SIGRTMIN && signal <= SIGRTMAX;
+}
+
+// The conventional end of a killed program: terminal back, temporary files gone, then the
+// same signal with its default action, so that the parent sees what ended it.
+[[noreturn]] void EndBySignal(int signal) {
     RestoreTerminal();
     AbandonOpenFiles();
-    ::_exit(kKillExitBase + signal);
+    SetDefaultAction(signal);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    ::_exit(kKillExitBase + signal); // not reached: every ending signal ends by default
 }
 
 // SIGTSTP sent by kill: give the terminal back, stop for real, take it again on continue.
 void StopForTstp() {
     RestoreTerminal();
-    SetHandler(SIGTSTP, SIG_DFL);
+    SetDefaultAction(SIGTSTP);
     ::raise(SIGTSTP);
-    SetHandler(SIGTSTP, PipeSignalHandler);
+    InstallPipeHandler(SIGTSTP);
     TakeTerminal();
 }
 
@@ -214,19 +275,20 @@ unsigned ActOnSignal(int signal) {
     case SIGCONT:
         // After a SIGSTOP the shell may have put its own modes back.
         if (terminalTaken) {
-            ::tcsetattr(STDIN_FILENO, TCSADRAIN, &state.rawModes);
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &state.rawModes);
         } else {
             TakeTerminal();
         }
         return kEventResume | kEventResize;
-    case SIGTERM:
-    case SIGHUP:
-    case SIGINT:
-    case SIGQUIT:
-        EndByKill(signal);
     default:
+        if (IsEndingSignal(signal)) EndBySignal(signal);
         return 0;
     }
+}
+
+// End of input, a hang-up on the descriptors, or EIO: the terminal is gone.
+[[noreturn]] void EndByHangUp() {
+    EndBySignal(SIGHUP);
 }
 
 void CloseAtExit() {
@@ -259,6 +321,27 @@ void ClosePipe() {
     state.pipeWrite = -1;
 }
 
+// The terminal opened once more, non-blocking, so that its flags are ours alone. Where that
+// is refused, standard output itself becomes non-blocking until the restore.
+void OpenOutput() {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", STDOUT_FILENO);
+    const int descriptor = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor >= 0 && ::isatty(descriptor)) {
+        outputDescriptor = descriptor;
+        return;
+    }
+    if (descriptor >= 0) ::close(descriptor);
+    outputDescriptor = STDOUT_FILENO;
+    sharedOutputFlags = ::fcntl(STDOUT_FILENO, F_GETFL);
+}
+
+void CloseOutput() {
+    if (outputDescriptor != STDOUT_FILENO) ::close(outputDescriptor);
+    outputDescriptor = STDOUT_FILENO;
+    sharedOutputFlags = -1;
+}
+
 bool StoreSequence(ExtraSequence& target, std::string_view bytes) {
     if (bytes.size() > kMaxExtraSequenceBytes) return false;
     std::memcpy(target.bytes, bytes.data(), bytes.size());
@@ -277,11 +360,18 @@ unsigned DrainSignals() {
     return events;
 }
 
+bool HungUp(short revents) {
+    return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 // Polls once; returns the events seen, kEventTimeout when the time ran out.
-unsigned PollOnce(std::int64_t timeoutNanoseconds, bool watchInput) {
-    // A negative descriptor is skipped by poll().
-    pollfd descriptors[2] = {{watchInput ? STDIN_FILENO : -1, POLLIN, 0},
-                             {state.pipeRead, POLLIN, 0}};
+unsigned PollOnce(std::int64_t timeoutNanoseconds, bool watchInput, bool watchOutput) {
+    // Unwatched, the terminal's descriptors still report a hang-up (no events asked).
+    const auto input = static_cast<short>(watchInput ? POLLIN : 0);
+    const auto output = static_cast<short>(watchOutput ? POLLOUT : 0);
+    pollfd descriptors[3] = {{STDIN_FILENO, input, 0},
+                             {state.pipeRead, POLLIN, 0},
+                             {static_cast<int>(outputDescriptor), output, 0}};
     timespec timeout{};
     timespec* timeoutPointer = nullptr;
     if (timeoutNanoseconds >= 0) {
@@ -289,17 +379,36 @@ unsigned PollOnce(std::int64_t timeoutNanoseconds, bool watchInput) {
         timeout.tv_nsec = static_cast<long>(timeoutNanoseconds % kNanosecondsPerSecond);
         timeoutPointer = &timeout;
     }
-    const int ready = ::ppoll(descriptors, 2, timeoutPointer, nullptr);
+    state.inputReady = false;
+    const int ready = ::ppoll(descriptors, 3, timeoutPointer, nullptr);
     if (ready < 0) return errno == EINTR ? Service() : 0;
     if (ready == 0) return kEventTimeout;
     unsigned events = 0;
     if (descriptors[1].revents & POLLIN) events |= Service();
+    // A hang-up also reports input (reads then give 0 bytes): test it first.
+    if (HungUp(descriptors[0].revents) || HungUp(descriptors[2].revents)) EndByHangUp();
     if (descriptors[0].revents & POLLIN) {
         events |= kEventInput;
-    } else if (descriptors[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        EndByKill(SIGHUP);
+        state.inputReady = true;
     }
+    if (descriptors[2].revents & POLLOUT) events |= kEventOutput;
     return events;
+}
+
+// One write() of what the terminal takes now: the byte count (0 when it takes nothing yet),
+// or -1 on an error that is not a hang-up. A hang-up ends the run.
+ssize_t WriteOnce(std::string_view bytes) {
+    for (;;) {
+        const ssize_t written = ::write(outputDescriptor, bytes.data(), bytes.size());
+        if (written >= 0) return written;
+        if (errno == EINTR) {
+            state.deferredEvents |= DrainSignals();
+            continue;
+        }
+        if (errno == EAGAIN) return 0;
+        if (errno == EIO || errno == EPIPE || errno == ENXIO) EndByHangUp();
+        return -1;
+    }
 }
 
 } // namespace
@@ -314,6 +423,11 @@ bool Open(std::string& error) {
         error = "standard output is not a terminal";
         return false;
     }
+    const char* term = std::getenv("TERM");
+    if (!TerminalPlacesCursor(term)) {
+        error = "this terminal cannot place the cursor (TERM=" + std::string(term) + ")";
+        return false;
+    }
     if (::tcgetattr(STDIN_FILENO, &state.userModes) != 0) {
         error = "cannot read the terminal modes: ";
         error += std::strerror(errno);
@@ -321,11 +435,13 @@ bool Open(std::string& error) {
     }
     state.rawModes = MakeRawModes(state.userModes);
     if (!OpenPipe(error)) return false;
+    OpenOutput();
     InstallHandlers();
     if (!TakeTerminal()) {
         error = "cannot set the terminal modes: ";
         error += std::strerror(errno);
         RemoveHandlers();
+        CloseOutput();
         ClosePipe();
         return false;
     }
@@ -348,6 +464,7 @@ void Close() {
     if (!state.open) return;
     RestoreTerminal();
     RemoveHandlers();
+    CloseOutput();
     ClosePipe();
     state.open = false;
 }
@@ -360,35 +477,42 @@ bool SetLeaveSequence(std::string_view bytes) {
 }
 
 bool Write(std::string_view bytes) {
-    const char* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, next, left);
-        if (written >= 0) {
-            next += written;
-            left -= static_cast<std::size_t>(written);
-            continue;
-        }
-        if (errno == EINTR) {
-            if (state.open) state.deferredEvents |= DrainSignals();
-        } else if (errno == EAGAIN) {
-            pollfd out{STDOUT_FILENO, POLLOUT, 0};
-            ::poll(&out, 1, 100);
-        } else {
-            if (state.open && (errno == EIO || errno == EPIPE)) EndByKill(SIGHUP);
-            return false;
-        }
+    if (!state.open) return WriteAllRaw(STDOUT_FILENO, bytes.data(), bytes.size(), -1);
+    while (!bytes.empty()) {
+        const ssize_t written = WriteOnce(bytes);
+        if (written < 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        // The terminal takes nothing now: wait for it and for signals together.
+        if (written == 0)
+            state.deferredEvents |= PollOnce(kWaitForever, false, true) & ~kEventOutput;
     }
     return true;
 }
 
+std::size_t WriteSome(std::string_view bytes) {
+    if (!state.open || bytes.empty()) return 0;
+    std::size_t total = 0;
+    while (total < bytes.size()) {
+        const ssize_t written = WriteOnce(bytes.substr(total));
+        if (written <= 0) break;
+        total += static_cast<std::size_t>(written);
+    }
+    return total;
+}
+
 std::size_t Read(std::uint8_t* buffer, std::size_t capacity) {
     if (capacity == 0) return 0;
+    const bool inputReady = state.inputReady;
+    state.inputReady = false;
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, buffer, capacity);
-        if (got >= 0) return static_cast<std::size_t>(got);
+        if (got > 0) return static_cast<std::size_t>(got);
+        if (got == 0) {
+            if (state.open && inputReady) EndByHangUp(); // poll said input: this is the end
+            return 0;
+        }
         if (errno == EINTR) continue;
-        if (state.open && errno == EIO) EndByKill(SIGHUP);
+        if (state.open && errno == EIO) EndByHangUp();
         return 0;
     }
 }
@@ -400,7 +524,7 @@ unsigned Service() {
     return events;
 }
 
-unsigned Wait(std::int64_t timeoutNanoseconds, bool watchInput) {
+unsigned Wait(std::int64_t timeoutNanoseconds, bool watchInput, bool watchOutput) {
     if (!state.open) {
         // No terminal to wait on: just let the time pass, so callers never spin.
         if (timeoutNanoseconds > 0) {
@@ -418,7 +542,7 @@ unsigned Wait(std::int64_t timeoutNanoseconds, bool watchInput) {
         std::int64_t left = kWaitForever;
         if (timeoutNanoseconds >= 0)
             left = deadline > MonotonicNanoseconds() ? deadline - MonotonicNanoseconds() : 0;
-        const unsigned events = PollOnce(left, watchInput);
+        const unsigned events = PollOnce(left, watchInput, watchOutput);
         if (events != 0) return events;
     }
 }

@@ -1,12 +1,20 @@
 // Pixel terminal host on the tty module: raw mode, alternate screen, signals and restore
 // come from there; this file paces, presents and reads keys.
 //
-// Each present builds the view cells from the frame (pixel_view), encodes the cells that
-// changed and hands them to the terminal in one write. Between presents the host sleeps in
-// poll() until the next absolute retrace deadline, taking keys (through the terminal key
-// decoder, which settles a lone ESC after a short quiet time) and resizes as they come.
-// A terminal below 80x24 shows a notice instead of the picture until it grows. Colours are
-// 24-bit when the run's tier is, else 256 (a 16-colour tier too: see pixel_view.h).
+// Pacing: the virtual retrace clock decides, never the terminal. At every retrace the newest
+// frame's view cells are built, the cells that changed are encoded into one buffer inside a
+// synchronized update, and the buffer goes out as far as the terminal takes it without
+// waiting. While a frame is still going out, the retraces that come are not presented (their
+// frames are skipped); the first retrace after it is through presents the frame of that
+// moment. So a slow link shows fewer frames, and the intro keeps the VGA's pace.
+//
+// Between retraces the host sleeps in poll() until the next absolute deadline, sending the
+// rest of a frame as the terminal takes it, taking keys (through the terminal key decoder,
+// which settles a lone ESC after a short quiet time) and resizes as they come. Input that
+// waits when the intro starts is read before the first pass, and an ESC at its end is the
+// Escape key at once. A terminal below 80x24 shows a notice instead of the picture until it
+// grows. Colours are 24-bit when the run's tier is, else 256 (a 16-colour tier too: see
+// pixel_view.h).
 #include "pixel_terminal_host.h"
 
 #include <fcntl.h>
@@ -31,9 +39,6 @@ namespace {
 // DECAWM: autowrap off while the picture is up, so a cell in the last column never scrolls.
 constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";
-// The picture goes out at every second retrace (35 writes/s): the stars move once per two
-// retraces anyway, and it sends about 30% fewer bytes than every retrace (host_frame_bench).
-constexpr std::uint64_t kRetracesPerPresent = 2;
 
 class PixelTerminalHost final : public Host {
   public:
@@ -47,7 +52,7 @@ class PixelTerminalHost final : public Host {
     void WaitForKeystroke(Machine& machine) override;
     void PollKeyboard(Machine& machine) override;
     void WaitForRetrace(Machine& machine) override;
-    void VideoModeChanged(Machine& machine) override { Present(machine); }
+    void VideoModeChanged(Machine& machine) override;
     DosTime ReadClock() override { return LocalDosTime(); }
     int FileDirectory() override { return AT_FDCWD; }
     [[noreturn]] void EndProcess(Machine& machine, int status) override;
@@ -55,18 +60,23 @@ class PixelTerminalHost final : public Host {
   private:
     void Resize();
     void Present(const Machine& machine);
+    void Send();
+    bool Sending() const { return sent_ < out_.size; }
     void HandleEvents(Machine& machine, unsigned events);
     void TakeInput(Machine& machine);
+    void Feed(Machine& machine, const std::uint8_t* bytes, std::size_t count, std::int64_t now);
     void SettleEscape(Machine& machine);
     std::int64_t WakeTime(std::int64_t deadline) const;
 
     PixelView view_{};
-    PixelFrameBuffer out_{};
+    PixelFrameBuffer out_{}; // the frame going out
+    std::size_t sent_ = 0;   // of it, the bytes the terminal has taken
     KeyDecoder decoder_{};
     DecodedKeys decoded_{};
     RetraceClock clock_{};
     bool clockStarted_ = false;
     bool noticeShown_ = false;
+    bool startInputTaken_ = false;
 };
 
 void PixelTerminalHost::Resize() {
@@ -75,7 +85,9 @@ void PixelTerminalHost::Resize() {
     noticeShown_ = false;
 }
 
+// Skipped while the last frame is still going out: the terminal is behind.
 void PixelTerminalHost::Present(const Machine& machine) {
+    if (Sending()) return;
     if (!PixelViewFits(view_.terminalColumns, view_.terminalRows)) {
         if (!noticeShown_) tty::ShowSizeNotice(kSmallestColumns, kSmallestRows);
         noticeShown_ = true;
@@ -84,9 +96,26 @@ void PixelTerminalHost::Present(const Machine& machine) {
     if (machine.vga.mode != kModeGraphics) return;
     BuildPixelCells(view_, machine.vga);
     out_.Clear();
-    EncodePixelCells(view_, out_);
+    sent_ = 0;
+    out_.Append(escapes::kBeginSynchronizedUpdate);
+    if (EncodePixelCells(view_, out_) == 0) {
+        out_.Clear();
+        return;
+    }
+    out_.Append(escapes::kEndSynchronizedUpdate);
     if (out_.overflowed) view_.repaint = true; // cannot happen at 2 MB; repaint rather than smear
-    if (out_.size > 0) tty::Write(out_.View());
+    Send();
+}
+
+void PixelTerminalHost::Send() {
+    sent_ += tty::WriteSome(std::string_view(out_.bytes + sent_, out_.size - sent_));
+}
+
+// Decodes bytes that arrived at `now` (none: only time passes) into the keyboard buffer.
+void PixelTerminalHost::Feed(Machine& machine, const std::uint8_t* bytes, std::size_t count,
+                             std::int64_t now) {
+    DecodeKeys(decoder_, bytes, count, now, decoded_);
+    for (std::size_t i = 0; i < decoded_.count; ++i) PushKeystroke(machine, decoded_.keys[i]);
 }
 
 void PixelTerminalHost::TakeInput(Machine& machine) {
@@ -94,8 +123,7 @@ void PixelTerminalHost::TakeInput(Machine& machine) {
     for (;;) {
         const std::size_t count = tty::Read(bytes.data(), bytes.size());
         if (count == 0) return;
-        DecodeKeys(decoder_, bytes.data(), count, MonotonicNanoseconds(), decoded_);
-        for (std::size_t i = 0; i < decoded_.count; ++i) PushKeystroke(machine, decoded_.keys[i]);
+        Feed(machine, bytes.data(), count, MonotonicNanoseconds());
     }
 }
 
@@ -103,9 +131,7 @@ void PixelTerminalHost::TakeInput(Machine& machine) {
 void PixelTerminalHost::SettleEscape(Machine& machine) {
     const std::int64_t due = KeyDecoderDeadline(decoder_);
     const std::int64_t now = MonotonicNanoseconds();
-    if (due < 0 || now < due) return;
-    DecodeKeys(decoder_, nullptr, 0, now, decoded_);
-    for (std::size_t i = 0; i < decoded_.count; ++i) PushKeystroke(machine, decoded_.keys[i]);
+    if (due >= 0 && now >= due) Feed(machine, nullptr, 0, now);
 }
 
 // The earlier of the deadline and the moment a pending ESC settles.
@@ -115,12 +141,25 @@ std::int64_t PixelTerminalHost::WakeTime(std::int64_t deadline) const {
 }
 
 void PixelTerminalHost::HandleEvents(Machine& machine, unsigned events) {
+    if ((events & tty::kEventOutput) != 0) Send();
     if ((events & tty::kEventResize) != 0) Resize();
     if ((events & tty::kEventResume) != 0) {
         view_.repaint = true;
         noticeShown_ = false;
     }
     if ((events & tty::kEventInput) != 0) TakeInput(machine);
+}
+
+// Before the first pass: what was typed during start-up has all arrived, so an ESC at its end
+// has nothing more to wait for.
+void PixelTerminalHost::VideoModeChanged(Machine& machine) {
+    if (!startInputTaken_) {
+        startInputTaken_ = true;
+        TakeInput(machine);
+        const std::int64_t due = KeyDecoderDeadline(decoder_);
+        if (due >= 0) Feed(machine, nullptr, 0, due);
+    }
+    Present(machine);
 }
 
 void PixelTerminalHost::PollKeyboard(Machine& machine) {
@@ -135,24 +174,27 @@ void PixelTerminalHost::WaitForKeystroke(Machine& machine) {
     while (!KeystrokeWaiting(machine)) {
         const std::int64_t wake = WakeTime(-1);
         const std::int64_t now = MonotonicNanoseconds();
-        HandleEvents(machine, tty::Wait(wake < 0 ? tty::kWaitForever
-                                                 : std::max<std::int64_t>(0, wake - now)));
+        const std::int64_t timeout =
+            wake < 0 ? tty::kWaitForever : std::max<std::int64_t>(0, wake - now);
+        HandleEvents(machine, tty::Wait(timeout, true, Sending()));
         SettleEscape(machine);
         Present(machine);
     }
 }
 
+// Presents every retrace the terminal keeps up with, then waits for the next deadline.
 void PixelTerminalHost::WaitForRetrace(Machine& machine) {
-    if (machine.vga.retraceCount % kRetracesPerPresent == 0 || view_.repaint) Present(machine);
+    Present(machine);
     std::int64_t now = MonotonicNanoseconds();
     if (!clockStarted_) {
         StartRetraceClock(clock_, now);
         clockStarted_ = true;
     }
     const std::int64_t deadline = NextRetraceDeadline(clock_, now);
-    // Wake for keys and resizes on the way; return at the deadline.
+    // Wake for the terminal, keys and resizes on the way; return at the deadline.
     while (now < deadline) {
-        HandleEvents(machine, tty::Wait(std::max<std::int64_t>(0, WakeTime(deadline) - now)));
+        const std::int64_t timeout = std::max<std::int64_t>(0, WakeTime(deadline) - now);
+        HandleEvents(machine, tty::Wait(timeout, true, Sending()));
         SettleEscape(machine);
         now = MonotonicNanoseconds();
     }

@@ -11,7 +11,11 @@
 // the next edge of the cursor blink (16 retraces of the host's own clock, about 228 ms).
 // Keys become BIOS keystrokes (window_keys), text input outside ASCII typed CP437 characters
 // (DecodeTypedText); Alt+Enter and F11 toggle full screen and never reach the program.
-// Closing the window types Escape or hangs up, as the options say.
+// Closing the window types Escape or hangs up, as the options say; the window's destruction
+// by another X client (seen as X errors about it) counts as a close.
+//
+// Signals keep their default actions (SDL's SIGINT/SIGTERM handlers are turned off), so a
+// signal ends the program by itself, as on the terminal hosts.
 #include "window_host.h"
 
 #include <SDL.h>
@@ -33,6 +37,10 @@
 #include "window_icon.h"
 #include "window_keys.h"
 
+// Last: Xlib's macros (None, Bool, Status...) would clash with the names above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace pc {
 
 namespace {
@@ -47,12 +55,41 @@ constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 constexpr std::int64_t kPointerIdleNanoseconds = 1'000'000'000;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
 
+// X errors about our window mean another client destroyed it: the run ends as on a close.
+// Other errors go to the handler that was there before (SDL's, then Xlib's).
+struct XWindowWatch {
+    Display* display = nullptr;
+    ::Window window = 0;
+    XErrorHandler previous = nullptr;
+    bool gone = false;
+};
+XWindowWatch xWatch;
+
+int OnXError(Display* display, XErrorEvent* error) {
+    if (error->resourceid == xWatch.window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        xWatch.gone = true;
+        return 0;
+    }
+    return xWatch.previous != nullptr ? xWatch.previous(display, error) : 0;
+}
+
+void WatchXWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    xWatch.display = info.info.x11.display;
+    xWatch.window = info.info.x11.window;
+    xWatch.previous = XSetErrorHandler(OnXError);
+}
+
 class WindowHost final : public Host {
   public:
     WindowHost(SDL_Window* window, const WindowOptions& options)
         : window_(window), close_(options.close), end_(options.end),
           fullScreen_(options.fullScreen), openedNanoseconds_(MonotonicNanoseconds()),
           pointerMovedNanoseconds_(openedNanoseconds_) {
+        WatchXWindow(window);
         AcquireSurface();
     }
     ~WindowHost() override { Close(); }
@@ -100,6 +137,10 @@ void WindowHost::Close() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     surface_ = nullptr;
+    // The errors a destroyed window still brings come in now, before SDL_Quit gives Xlib its
+    // own handler back (which ends the process on any error).
+    if (xWatch.display != nullptr) XSync(xWatch.display, False);
+    xWatch.display = nullptr;
     SDL_Quit();
 }
 
@@ -248,6 +289,7 @@ void WindowHost::TakeEvents(Machine& machine) {
         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         HandleEvent(machine, event);
     }
+    if (xWatch.gone) closeRequested_ = true;
     if (!closeRequested_) return;
     if (close_ == WindowClose::HangUp) HangUp();
     if (PushKeystroke(machine, kCloseKeystroke)) closeRequested_ = false;
@@ -338,6 +380,7 @@ extern "C" const char* __lsan_default_suppressions() {
 std::unique_ptr<Host> OpenWindowHost(std::string& error, const WindowOptions& options) {
     // The window surface must be the driver's own image, not an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         FailWith(error, "cannot open a window: ");
         return nullptr;

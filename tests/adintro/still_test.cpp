@@ -1,12 +1,17 @@
 // The still path end to end: the adintro binary with --screenshot writes a 320x200 indexed
 // PNG whose pixels are the frame buffer after N passes and whose palette is the DAC's, each
-// 6-bit level v as (v << 2) | (v >> 4). Bad arguments give exit status 2.
+// 6-bit level v as (v << 2) | (v >> 4); to standard output too; whole or not at all. Bad
+// arguments give exit status 2.
 #include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "intro_fixture.h"
@@ -19,9 +24,11 @@ namespace {
 using pc::test::PngImage;
 using pc::test::ReadPng;
 
-int RunAdintro(const std::string& arguments) {
-    const std::string command =
-        std::string("'") + ADINTRO_BINARY + "' " + arguments + " >/dev/null 2>&1";
+// Runs the program (after `prefix`, e.g. a limit) with the arguments; standard output goes to
+// /dev/null unless the arguments redirect it.
+int RunAdintro(const std::string& arguments, const std::string& prefix = "") {
+    const std::string command = prefix + "'" + ADINTRO_BINARY + "' " + arguments + " 2>/dev/null" +
+                                (arguments.find('>') == std::string::npos ? " >/dev/null" : "");
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -65,6 +72,39 @@ TEST_F(StillTest, ScreenshotWritesTheFrameAfterNPasses) {
         EXPECT_EQ(image.palette[31].red, 182); // the brightest star shade, 45
         EXPECT_EQ(image.palette[0].green, 0);
     }
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A still is whole or not there: "-" writes it to standard output, byte for byte what a file
+// gets; a write that fails (a file size limit here, a full disk alike) leaves the name as it
+// was and no partial or temporary file beside it.
+TEST(StillFileTest, WholeOrNotThere) {
+    char folderName[] = "/tmp/adintro-still-XXXXXX";
+    ASSERT_NE(mkdtemp(folderName), nullptr);
+    const std::string folder = folderName;
+    const std::string still = folder + "/still.png";
+    const std::string arguments = " --passes 5 --clock 01:02:03.04";
+    ASSERT_EQ(RunAdintro("--screenshot " + still + arguments), 0);
+    ASSERT_EQ(RunAdintro("--screenshot -" + arguments + " >" + folder + "/out.png"), 0);
+    EXPECT_EQ(FileText(folder + "/out.png"), FileText(still));
+    std::remove((folder + "/out.png").c_str());
+
+    if (access("/usr/bin/prlimit", X_OK) == 0) {
+        { std::ofstream(still) << "the still of last week"; }
+        EXPECT_EQ(RunAdintro("--screenshot " + still + arguments, "/usr/bin/prlimit --fsize=1000 "),
+                  1);
+        EXPECT_EQ(FileText(still), "the still of last week");
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+            ++entries;
+        EXPECT_EQ(entries, 1u) << "a partial or temporary file was left";
+    }
+    std::filesystem::remove_all(folder);
+    if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
 }
 
 TEST(StillArgumentsTest, BadArgumentsExitWithStatus2) {

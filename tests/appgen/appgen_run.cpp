@@ -59,9 +59,18 @@ TempFolder::~TempFolder() {
 }
 
 std::vector<std::string> TempFolder::names() const {
+    return Names(fd_);
+}
+
+std::vector<std::string> TempFolder::Names(int directory) {
     std::vector<std::string> result;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-        result.push_back(entry.path().filename().string());
+    DIR* listing = fdopendir(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing == nullptr) return result;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") result.push_back(name);
+    }
+    closedir(listing);
     std::sort(result.begin(), result.end());
     return result;
 }
@@ -82,7 +91,7 @@ RunResult RunAppgen(const KeyScript& script, int directory, std::uint8_t startAt
         result.finished = true;
         result.status = ended.status;
     } catch (const pc::ScriptEnded&) {
-        // a run cut short leaves its temporary file, as a killed run would before cleanup
+        result.namesWhenCut = TempFolder::Names(directory);
         pc::AbandonOpenFiles();
         appgen::formFile = nullptr;
     }

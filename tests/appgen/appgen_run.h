@@ -38,7 +38,8 @@ class TempFolder {
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::vector<std::string> names() const; // sorted
+    std::vector<std::string> names() const;               // sorted
+    static std::vector<std::string> Names(int directory); // sorted, "." and ".." left out
   private:
     std::string path_;
     int fd_ = -1;
@@ -48,6 +49,9 @@ struct RunResult {
     bool finished = false; // reached EndProcess
     int status = -1;
     int keysLeft = 0;
+    // A run cut short: the folder's names when the keys ran out, before the clean-up a killed
+    // run gets from its signal handling (what SIGKILL would leave).
+    std::vector<std::string> namesWhenCut;
     std::unique_ptr<pc::Machine> machine;
 };
 

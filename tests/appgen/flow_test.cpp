@@ -126,11 +126,17 @@ TEST(ProgramFlow, ExistingFileStaysUntilTheFormIsComplete) {
     EXPECT_EQ(ReadFile(folder.file("OLD.APP")).size(), 814u);
 }
 
-TEST(ProgramFlow, TemporaryFileBesideTheNameWhileTheRunGoesOn) {
+// The form reaches the disk only after the final page's key: a run killed before then
+// (SIGKILL included, which no clean-up follows) leaves nothing, not even a temporary file.
+TEST(ProgramFlow, NothingOnDiskUntilTheFormIsSaved) {
     TempFolder folder;
-    const RunResult run = RunAppgen(KeyScript{}.type("T.APP").enter(), folder.fd());
-    ASSERT_FALSE(run.finished); // the harness removes the temporary file as a kill would
-    EXPECT_TRUE(folder.names().empty());
+    const KeyScript named = KeyScript{}.type("T.APP").enter();
+    for (const KeyScript& keys : {named, NameAndGeneral("T.APP").ext(kDown, 6).enter()}) {
+        const RunResult run = RunAppgen(keys, folder.fd());
+        ASSERT_FALSE(run.finished);
+        EXPECT_TRUE(run.namesWhenCut.empty());
+        EXPECT_TRUE(folder.names().empty());
+    }
 }
 
 // A name that cannot be used: the reason on row 23, the field empty again; then a good name
@@ -171,7 +177,7 @@ TEST(ProgramFlow, NameThatCannotBeUsedIsTypedAgain) {
         {"directory", "SUBDIR", "a directory has that name"},
         {"missing folder", "NODIR/X.APP", "no such folder"},
         {"pipe", "PIPE", "that name is not a plain file"},
-        {"dangling link", "DANGLING", "no such folder"},
+        {"dangling link", "DANGLING", "the symbolic link points to nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +225,8 @@ TEST(ProgramFlow, GeneralPageShowsBaseScreenAndItsStrips) {
     EXPECT_EQ(m.text.cursorRow, 8);
 }
 
+// A write error on saving: the final page asks for another name; Enter alone gives up with
+// the reason in the banner and exit status 2, and nothing takes the name.
 TEST(ProgramFlow, WriteErrorIsReportedAndNothingTakesTheName) {
     for (const long budget : {0L, 100L, 813L}) {
         SCOPED_TRACE(budget);
@@ -227,7 +235,7 @@ TEST(ProgramFlow, WriteErrorIsReportedAndNothingTakesTheName) {
         pc::DosFiles faulty;
         faulty.faultBudget = budget;
         faulty.faultError = ENOSPC;
-        const RunResult run = RunAppgen(NameAndGeneral("FULL.APP").then(LeaveFromMenu()),
+        const RunResult run = RunAppgen(NameAndGeneral("FULL.APP").then(LeaveFromMenu()).enter(),
                                         folder.fd(), pc::kDefaultAttribute, faulty);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, 2);

@@ -1,11 +1,21 @@
 // Whole runs of the application generator under random key streams. After the random keys a
 // fixed tail confirms every field and leaves through the menu, so most runs finish.
-// Invariants: every answer cell is 0, 32 or 30-127; the name's closing byte stays 0; a
-// finished run's form is 814 bytes plus the fixed size of each section it holds, and every
-// line of it has its exact width.
+//
+// The first four bytes plan the run's hazards, deterministically: whether the folder already
+// holds a form under the name typed first, after how many keystrokes the run is killed (a
+// signal is acted on only while the program waits for a key, so a kill lands between two
+// keystrokes; what SIGKILL leaves is the folder at that moment, what a caught signal leaves
+// is the folder after AbandonOpenFiles), and a disk that fills after so many bytes of the
+// save.
+//
+// Invariants: every answer cell is 0, 32 or 30-127; the name's closing byte stays 0; a killed
+// run, and one that gave up saving, leave the folder as it was; a saved form is 814 bytes plus
+// the fixed size of each section it holds, and every line of it has its exact width.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "appgen/program_flow.h"
@@ -15,6 +25,18 @@
 namespace {
 
 using namespace appgen_test;
+
+constexpr const char* kOldName = "OLD.APP";
+constexpr const char* kOldForm = "the form sent last week";
+constexpr std::size_t kPlanBytes = 4;
+constexpr std::size_t kNeverCut = 0xFFFF;
+constexpr long kFaultStep = 16; // bytes of the save per step of the plan's fault byte
+
+struct Plan {
+    bool oldFile = false;
+    std::size_t cutAfter = kNeverCut; // keystrokes
+    long faultBudget = -1;
+};
 
 void Check(bool condition) {
     if (!condition) std::abort();
@@ -27,8 +49,18 @@ void CheckAnswers(const appgen::QuestionPage& page) {
             Check(*cell == 0 || *cell == 32 || (*cell >= 30 && *cell <= 127));
 }
 
-KeyScript FromBytes(const std::uint8_t* data, std::size_t size) {
+Plan ReadPlan(const std::uint8_t* data) {
+    Plan plan;
+    plan.oldFile = (data[0] & 1) != 0;
+    plan.cutAfter = static_cast<std::size_t>(data[1] | (data[2] << 8));
+    if ((data[0] & 2) == 0) plan.cutAfter = kNeverCut;
+    if ((data[0] & 4) != 0) plan.faultBudget = data[3] * kFaultStep;
+    return plan;
+}
+
+KeyScript FromBytes(const Plan& plan, const std::uint8_t* data, std::size_t size) {
     KeyScript keys;
+    if (plan.oldFile) keys.type(kOldName).enter();
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == 0 && i + 1 < size) {
             keys.ext(data[++i]);
@@ -39,25 +71,23 @@ KeyScript FromBytes(const std::uint8_t* data, std::size_t size) {
     }
     for (int round = 0; round < 8; ++round) keys.type("F").enter(40).ext(kDown, 6).enter();
     keys.type("x");
+    if (plan.cutAfter < keys.keys.size()) keys.keys.resize(plan.cutAfter);
     return keys;
 }
 
-} // namespace
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 4096) return 0;
-    TempFolder folder;
-    const RunResult run = RunAppgen(FromBytes(data, size), folder.fd());
-    for (const appgen::QuestionPage* page :
-         {&appgen::generalPage, &appgen::ansiPage, &appgen::vgaPage, &appgen::musicianPage,
-          &appgen::coderPage, &appgen::courierPage, &appgen::distSitePage})
-        CheckAnswers(*page);
-    Check(appgen::formFileName[appgen::kFileNameLength] == 0);
-    if (!run.finished) return 0;
-    Check(run.status == 1);
-    const auto names = folder.names();
-    Check(names.size() == 1);
-    const auto form = ReadFile(folder.file(names[0]));
+// The folder as the run found it: the old form untouched, if there was one, and nothing else.
+void CheckFolderUntouched(const TempFolder& folder, const std::vector<std::string>& names,
+                          const Plan& plan) {
+    Check(names ==
+          (plan.oldFile ? std::vector<std::string>{kOldName} : std::vector<std::string>{}));
+    if (plan.oldFile) Check(Text(ReadFile(folder.file(kOldName))) == kOldForm);
+}
+
+void CheckForm(const std::vector<std::uint8_t>& form) {
     struct Section {
         std::int16_t done;
         std::size_t bytes, lines;
@@ -81,5 +111,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     Check(form.back() == 10);
     Check(lineEnds == expectedLines);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < kPlanBytes || size > 4096) return 0;
+    const Plan plan = ReadPlan(data);
+    TempFolder folder;
+    if (plan.oldFile) std::ofstream(folder.file(kOldName)) << kOldForm;
+    pc::DosFiles files;
+    files.faultBudget = plan.faultBudget;
+    files.faultError = ENOSPC;
+    const RunResult run = RunAppgen(FromBytes(plan, data + kPlanBytes, size - kPlanBytes),
+                                    folder.fd(), pc::kDefaultAttribute, files);
+    for (const appgen::QuestionPage* page :
+         {&appgen::generalPage, &appgen::ansiPage, &appgen::vgaPage, &appgen::musicianPage,
+          &appgen::coderPage, &appgen::courierPage, &appgen::distSitePage})
+        CheckAnswers(*page);
+    Check(appgen::formFileName[appgen::kFileNameLength] == 0);
+    if (!run.finished) {
+        CheckFolderUntouched(folder, run.namesWhenCut, plan);
+        CheckFolderUntouched(folder, folder.names(), plan);
+        return 0;
+    }
+    if (run.status == appgen::kExitFormNotSaved) {
+        CheckFolderUntouched(folder, folder.names(), plan);
+        return 0;
+    }
+    Check(run.status == appgen::kExitFinished);
+    // The saved form, and perhaps the old one left as it was under its own name.
+    const auto names = folder.names();
+    Check(names.size() == 1 || (plan.oldFile && names.size() == 2));
+    for (const std::string& name : names) {
+        const auto bytes = ReadFile(folder.file(name));
+        if (name == kOldName && names.size() == 2) {
+            Check(Text(bytes) == kOldForm);
+        } else {
+            CheckForm(bytes);
+        }
+    }
     return 0;
 }

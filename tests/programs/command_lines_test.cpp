@@ -52,7 +52,6 @@ TEST(CommandLines, ExitStatusAndFirstLine) {
         {appgen, "--color=8 --screenshot=x --keys=y", 2, "appgen: --color takes 16, 256 or 24bit"},
         {adintro, "-h", 0, "Usage: adintro [OPTION]..."},
         {adintro, "--color 16bit", 2, "adintro: --color takes 16, 256 or 24bit"},
-        {adintro, "--fullscreen --screenshot=x.png", 2, "adintro: choose one way to show it"},
         {adintro, "-V", 0, "adintro " TAVIK_VERSION},
         {adintro, "--passes=5", 2, "adintro: --passes and --clock go with --screenshot"},
         {adintro, "--passes", 2, "adintro: option '--passes' needs a value"},
@@ -63,7 +62,14 @@ TEST(CommandLines, ExitStatusAndFirstLine) {
         {adintro, "\"$(printf '%b' '\\033]0;title\\007')\"", 2,
          "adintro: unexpected argument '\\x1b]0;title\\x07'"},
     };
-    for (const Case& c : kCases) {
+    std::vector<Case> cases = kCases;
+#if defined(TAVIK_HAVE_WINDOW)
+    cases.push_back(
+        {adintro, "--fullscreen --screenshot=x.png", 2, "adintro: choose one way to show it"});
+    cases.push_back({appgen, "--window --screenshot=x.png --keys=k", 2,
+                     "appgen: choose one of --terminal, --window and --screenshot"});
+#endif
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.program + " " + c.arguments);
         const Outcome outcome = RunProgram(c.program, c.arguments);
         EXPECT_EQ(outcome.status, c.status);

@@ -61,15 +61,22 @@ std::vector<std::string> BuildEnvironment(const std::vector<std::string>& extra)
 [[noreturn]] void RunLeader(int slave, int statusWrite, const std::string& program,
                             const std::vector<std::string>& arguments,
                             const std::vector<std::string>& environment,
-                            const std::string& workingDirectory) {
+                            const std::string& workingDirectory, bool ownSession) {
     login_tty(slave);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     signal(SIGTTOU, SIG_IGN);
+    // A program in a session of its own is no job of ours: a hang-up is the leader's alone.
+    if (ownSession) signal(SIGHUP, SIG_IGN);
     const pid_t job = fork();
     if (job == 0) {
-        setpgid(0, 0);
-        tcsetpgrp(STDIN_FILENO, getpid());
+        if (ownSession) {
+            signal(SIGHUP, SIG_DFL);
+            setsid();
+        } else {
+            setpgid(0, 0);
+            tcsetpgrp(STDIN_FILENO, getpid());
+        }
         signal(SIGTTOU, SIG_DFL);
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(125);
         std::vector<char*> argv;
@@ -82,8 +89,10 @@ std::vector<std::string> BuildEnvironment(const std::vector<std::string>& extra)
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
-    setpgid(job, job);
-    tcsetpgrp(STDIN_FILENO, job);
+    if (!ownSession) {
+        setpgid(job, job);
+        tcsetpgrp(STDIN_FILENO, job);
+    }
     [[maybe_unused]] ssize_t ignored = write(statusWrite, &job, sizeof job);
     for (;;) {
         int status = 0;
@@ -147,7 +156,7 @@ PtySession::Start PtySession::Run(const std::string& program,
     if (leaderPid_ == 0) {
         close(master_);
         close(status[0]);
-        RunLeader(slave_, status[1], program, arguments, env, workingDirectory);
+        RunLeader(slave_, status[1], program, arguments, env, workingDirectory, ownSession);
     }
     close(status[1]);
     statusPipe_ = status[0];
@@ -174,8 +183,13 @@ void PtySession::Send(std::string_view bytes) {
     }
 }
 
+void PtySession::HangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
 bool PtySession::ReadAvailable(int timeoutMilliseconds) {
-    pollfd descriptor{master_, POLLIN, 0};
+    pollfd descriptor{readingPaused_ ? -1 : master_, POLLIN, 0};
     if (poll(&descriptor, 1, timeoutMilliseconds) <= 0) return false;
     char buffer[4096];
     for (;;) {
@@ -191,6 +205,7 @@ bool PtySession::ReadAvailable(int timeoutMilliseconds) {
 void PtySession::ReadToHangup(int timeoutMilliseconds) {
     if (slave_ >= 0) close(slave_);
     slave_ = -1;
+    if (master_ < 0 || readingPaused_) return; // hung up, or nothing is to be read
     const std::int64_t end = NowMilliseconds() + timeoutMilliseconds;
     while (!ReadAvailable(10) && NowMilliseconds() < end) {
     }

@@ -40,7 +40,16 @@ class PtySession {
               const std::vector<std::string>& environment = {},
               const std::string& workingDirectory = {});
 
+    // Before Run: the program gets a session of its own (as under setsid), so the terminal is
+    // not its controlling terminal and a hang-up sends it no SIGHUP.
+    bool ownSession = false;
+
     void Send(std::string_view bytes);
+    // While paused nothing is read from the pty: what the program writes fills it, and its
+    // writes stop being taken, as with a stalled link.
+    void PauseReading(bool paused) { readingPaused_ = paused; }
+    // Closes the terminal's side of the pty; the kernel hangs up the program's side.
+    void HangUp();
     // Reads output into view until done() holds; false on timeout.
     bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds);
     bool WaitForText(int row, std::string_view text, int timeoutMilliseconds);
@@ -78,6 +87,7 @@ class PtySession {
     pid_t programPid_ = -1;
     int statusPipe_ = -1; // the leader reports the program's pid and its stops here
     bool stopped_ = false;
+    bool readingPaused_ = false;
     termios startModes_{};
     std::string program_;
     std::string output_;

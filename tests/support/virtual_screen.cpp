@@ -130,4 +130,10 @@ void VirtualScreen::Close(WindowId window) const {
     XFlush(display);
 }
 
+void VirtualScreen::Destroy(WindowId window) const {
+    Display* display = Connection(display_);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+}
+
 } // namespace virtual_screen

@@ -35,6 +35,9 @@ class VirtualScreen {
     // What a window manager sends when the user closes the window (WM_DELETE_WINDOW).
     void Close(WindowId window) const;
 
+    // Destroys the window from this connection, as another X client may.
+    void Destroy(WindowId window) const;
+
   private:
     child_process::Child server_{};
     std::string name_;

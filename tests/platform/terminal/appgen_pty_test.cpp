@@ -1,13 +1,14 @@
 // The application generator itself on a pseudo-terminal: the file-name page as the terminal
 // shows it (cells and colours, each colour tier) against the headless run, the pages on an
-// 80x24 terminal, and the terminal handed back after a finished run and after SIGTERM /
-// SIGHUP mid-run.
+// 80x24 terminal, the terminal handed back after a finished run, and a file size limit met on
+// saving. (Signals, hang-ups and a stalled terminal: tests/platform/kit/tty_pty_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "tests/appgen/appgen_run.h"
 #include "tests/platform/colour_tiers.h"
@@ -75,27 +76,35 @@ TEST(AppgenPty, FinishedRunHandsTheTerminalBack) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"RUN.APP"});
 }
 
-TEST(AppgenPty, KilledMidRunHandsTheTerminalBackAndKeepsTheOldFile) {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        appgen_test::TempFolder folder;
-        { std::ofstream(folder.file("HALF.APP")) << "the form sent last week"; }
-        PtySession session(80, 25);
-        START_OR_SKIP(session, kAppgen, {}, {}, folder.path());
-        ASSERT_TRUE(session.PumpUntil(
-            [&] { return Shows(session, FileNamePage(), ColourTier::Xterm256); }, kTimeout));
-        appgen_test::KeyScript script;
-        script.type("HALF.APP").enter().type("handle");
-        session.Send(test::TerminalBytes(script.keys));
-        session.Settle(300);
-        ASSERT_EQ(folder.names().size(), 2u) << "the form's temporary file should exist by now";
-        session.Signal(signal);
-        ASSERT_TRUE(session.WaitForExit(kTimeout)) << signal;
-        EXPECT_EQ(session.exitCode, 128 + signal);
-        ExpectHandedBack(session);
-        EXPECT_EQ(folder.names(), std::vector<std::string>{"HALF.APP"}) << signal;
-        const auto old = appgen_test::ReadFile(folder.file("HALF.APP"));
-        EXPECT_EQ(std::string(old.begin(), old.end()), "the form sent last week");
-    }
+// A file size limit below the form's size: the kernel's SIGXFSZ is no end, the write fails
+// with EFBIG and the final page asks for another name (on an 80x24 terminal too); giving up
+// leaves nothing on disk.
+TEST(AppgenPty, FileSizeLimitIsAWriteErrorAndNothingIsLeft) {
+    const std::string prlimit = "/usr/bin/prlimit";
+    if (access(prlimit.c_str(), X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
+    appgen_test::TempFolder folder;
+    PtySession session(80, 24); // the question for another name leaves row 25 empty
+    START_OR_SKIP(session, prlimit, {"--fsize=1024", kAppgen}, {}, folder.path());
+    ASSERT_TRUE(session.PumpUntil(
+        [&] { return Shows(session, FileNamePage(), ColourTier::Xterm256, 24); }, kTimeout));
+    appgen_test::KeyScript script = appgen_test::NameAndGeneral("BIG.APP");
+    script.then(appgen_test::PickAndSkipSection(0)).then(appgen_test::LeaveFromMenu());
+    session.Send(test::TerminalBytes(script.keys)); // 814 + 283 bytes
+    EXPECT_TRUE(session.WaitForText(22, "Cannot save \"BIG.APP\": the file size limit is reached.",
+                                    kTimeout))
+        << session.view.RowText(22);
+    EXPECT_NE(session.view.RowText(23).find("Another name, or Enter alone to give up:"),
+              std::string::npos)
+        << session.view.RowText(23);
+    EXPECT_FALSE(session.exited);
+    session.Send(test::TerminalBytes(appgen_test::KeyScript{}.enter().keys)); // gives up
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exitCode, 2);
+    ExpectHandedBack(session);
+    EXPECT_NE(session.view.RowText(3).find("NOT saved as \"BIG.APP\": the file size limit"),
+              std::string::npos)
+        << session.view.RowText(3);
+    EXPECT_TRUE(folder.names().empty());
 }
 
 // The headless machine after these keys, for comparing what the terminal shows.

@@ -1,6 +1,7 @@
 // Real binaries on a pseudo-terminal, read back by libvterm: what reaches the screen in each
 // colour tier and on a 24-row terminal, how keys arrive, and that the terminal is handed back
-// exactly on every way out.
+// exactly after an end, a stop and a resume (the endings by signal:
+// tests/platform/kit/tty_pty_test.cpp).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -141,30 +142,6 @@ TEST(TerminalPty, EndRestoresAndPrintsTheBannerInEachTier) {
         EXPECT_TRUE(test::ShowsTextColour(first.background, 0, tier, false));
         EXPECT_TRUE(test::ShowsTextColour(session.view.Cell(17, 1).background, 0, tier, false));
         EXPECT_TRUE(session.view.Cell(0, 2).background.isDefault); // colour reset after
-    }
-}
-
-TEST(TerminalPty, KillSignalsRestoreAndExit) {
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        PtySession session(80, 25);
-        START_OR_SKIP(session, kDemo, {});
-        ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
-        session.Signal(signal);
-        ASSERT_TRUE(session.WaitForExit(kTimeout)) << signal;
-        EXPECT_EQ(session.exitCode, 128 + signal);
-        ExpectHandedBack(session);
-    }
-}
-
-TEST(TerminalPty, CrashSignalsRestoreAndReraise) {
-    for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-        PtySession session(80, 25);
-        START_OR_SKIP(session, kDemo, {});
-        ASSERT_TRUE(session.PumpUntil([&] { return PageShown(session); }, kTimeout));
-        session.Signal(signal);
-        ASSERT_TRUE(session.WaitForExit(kTimeout)) << signal;
-        EXPECT_EQ(session.termSignal, signal);
-        ExpectHandedBack(session);
     }
 }
 

@@ -167,9 +167,9 @@ TEST_F(AppgenWindow, ClosingTheWindowMidFormKeepsTheOldFileAndLeavesNoTemporary)
     script.type("OLD.APP").enter().type("Half a form").enter();
     EXPECT_TRUE(
         session_.XdoTool(window, "windowfocus --sync %w key --delay 4" + KeyNames(script.keys)));
-    // The run is on the general page's second field with its temporary file open.
+    // The run is on the general page's second field; the form is in memory, nothing on disk.
     ExpectScreen(window, HeadlessScreen(script), "appgen_window_mid_form");
-    EXPECT_EQ(folder.names().size(), 2u) << "no temporary file beside the old one";
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"OLD.APP"}) << "nothing before the save";
     session_.Close(window);
     EXPECT_EQ(WaitForStatus(child), kExitHangUp);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"OLD.APP"});

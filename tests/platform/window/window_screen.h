@@ -94,6 +94,7 @@ class Session {
         return screen_.WaitForWindow(title, 10s);
     }
     void Close(virtual_screen::WindowId window) const { screen_.Close(window); }
+    void Destroy(virtual_screen::WindowId window) const { screen_.Destroy(window); }
 
     // Runs xdotool on the virtual screen; "%w" in the arguments is the window.
     bool XdoTool(virtual_screen::WindowId window, std::string arguments) const {

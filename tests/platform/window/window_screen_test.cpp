@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -123,13 +125,41 @@ TEST_P(WindowScreen, ResizedWindowIsLetterboxedAndHostKeysStayWithTheHost) {
     ExpectCredit(child);
 }
 
+// Closing the window ends the program as Escape does; so does another X client destroying it.
 TEST_P(WindowScreen, ClosingTheWindowEndsItLikeEscape) {
-    child_process::Child child = Launch();
-    const virtual_screen::WindowId window = session_.WaitForWindow(GetParam().title);
-    ASSERT_NE(window, 0u) << "no window appeared";
-    std::this_thread::sleep_for(200ms);
-    session_.Close(window);
-    ExpectCredit(child);
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed by another client" : "closed");
+        child_process::Child child = Launch();
+        const virtual_screen::WindowId window = session_.WaitForWindow(GetParam().title);
+        ASSERT_NE(window, 0u) << "no window appeared";
+        std::this_thread::sleep_for(200ms);
+        if (destroyed) {
+            session_.Destroy(window);
+        } else {
+            session_.Close(window);
+        }
+        ExpectCredit(child);
+        std::this_thread::sleep_for(100ms); // the server drops the window of a gone client
+    }
+}
+
+// SIGINT and SIGTERM end the window host as they end the terminal hosts: by the signal itself
+// (its default action), with no credit line.
+TEST_P(WindowScreen, InterruptAndTerminateEndTheProgramByTheSignal) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        child_process::Child child = Launch();
+        ASSERT_NE(session_.WaitForWindow(GetParam().title), 0u) << "no window appeared";
+        kill(child.pid, signal);
+        int status = 0;
+        std::string output;
+        std::string errors;
+        ASSERT_TRUE(child_process::WaitForExit(child, 10s, status, &output, &errors));
+        child_process::CloseChild(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << errors;
+        EXPECT_EQ(output, "");
+        std::this_thread::sleep_for(100ms); // the server drops the window of a gone client
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WindowScreen, ::testing::ValuesIn(screen_programs::Programs()),
