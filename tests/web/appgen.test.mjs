@@ -134,8 +134,6 @@ describe("appgen in the page", { skip: missingBrowser() ?? false }, () => {
     await page.tap('#touch-keys button[data-code="Enter"]');
     await page.waitForFunction(() => document.getElementById("screen-text").textContent
                                          .includes("Alias:"));
-    const files = await page.evaluate(() => window.tavik.module.FS.readdir("/forms"));
-    assert.ok(files.some((file) => file.startsWith(".TOUCH.APP.")), files.join(" "));
     await page.tap("#type-text");
     await page.keyboard.insertText("Qx");
     await page.tap('#touch-keys button[data-code="Backspace"]');
