@@ -48,7 +48,8 @@ TEST(WebPacing, AnimationFramesOfAnyRateGiveTheRetraceClocksCount) {
         PagePacer pacer;
         const std::int64_t start = 5'000 * kMs;
         const std::int64_t seconds = 20;
-        const FrameRun run = Frames(pacer, start, start + seconds * 1'000 * kMs, c.frameNanoseconds);
+        const FrameRun run =
+            Frames(pacer, start, start + seconds * 1'000 * kMs, c.frameNanoseconds);
         // retraces whose end lies within the calls' span: 70.0863 per second
         const std::int64_t last =
             start + (seconds * 1'000 * kMs / c.frameNanoseconds) * c.frameNanoseconds;
