@@ -54,9 +54,12 @@ export async function serveSite() {
   return { url: `http://127.0.0.1:${port}/index.html`, stop: () => server.kill() };
 }
 
+// As root Chromium runs only without its sandbox; a small /dev/shm (containers) must not
+// crash it.
 export function launchBrowser() {
   const asRoot = typeof process.getuid === "function" && process.getuid() === 0;
-  return chromium.launch({ executablePath: chromiumBinary, args: asRoot ? ["--no-sandbox"] : [] });
+  const args = ["--disable-dev-shm-usage", ...(asRoot ? ["--no-sandbox"] : [])];
+  return chromium.launch({ executablePath: chromiumBinary, args });
 }
 
 // A page on index.html?QUERY, once the program runs; page errors fail the test that reads
