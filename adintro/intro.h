@@ -109,6 +109,11 @@ inline constexpr char kAuthorHandle[] = "Quillfeather";
 // text mode, credit line, EndProcess(0). Never returns.
 [[noreturn]] void RunIntro();
 
+// The exit's screen: back to text mode, the coloured credit line on the top row, the cursor
+// at the start of the next. RunIntro ends the process after it; a host that keeps the
+// screen on show (the web page) calls it itself.
+void ShowCreditLine();
+
 // Start-up and then passes of the frame loop until passLimit have run or key code 27 was
 // read; returns the passes run and leaves the graphics screen as it stands (stills).
 int RunIntroPasses(int passLimit);

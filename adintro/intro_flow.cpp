@@ -63,7 +63,9 @@ inline constexpr CreditPiece kCreditLine[] = {
 
 int passCount = 0;
 
-[[noreturn]] void ExitIntro() {
+} // namespace
+
+void ShowCreditLine() {
     pc::SetVideoMode(pc::kModeText);
     for (const CreditPiece& piece : kCreditLine) {
         pc::SetTextColour(piece.colour);
@@ -71,10 +73,7 @@ int passCount = 0;
     }
     pc::WriteLineEnd();
     pc::SetTextColour(kLightGrey);
-    pc::EndProcess(kExitStatus);
 }
-
-} // namespace
 
 void ResetIntroState() {
     starTable = {};
@@ -118,7 +117,8 @@ void RunIntro() {
     do {
         RunPass();
     } while (keyCode != kEscapeCode);
-    ExitIntro();
+    ShowCreditLine();
+    pc::EndProcess(kExitStatus);
 }
 
 int RunIntroPasses(int passLimit) {

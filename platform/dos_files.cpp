@@ -25,8 +25,9 @@ namespace {
 
 inline constexpr char kLineFeed = 10;
 inline constexpr char kCarriageReturn = 13;
-inline constexpr int kMaxLinksFollowed = 40;    // the kernel's own limit
-inline constexpr mode_t kCallerFileMode = 0644; // less the umask
+inline constexpr int kMaxLinksFollowed = 40;        // the kernel's own limit
+inline constexpr char kFolderSeparators[] = "/\\:"; // POSIX and DOS separators, a DOS drive
+inline constexpr mode_t kCallerFileMode = 0644;     // less the umask
 
 bool CallerRules() {
     return CurrentHost().FileNameRules() == NameRules::Caller;
@@ -38,13 +39,6 @@ void DosName(const char* typed, char (&name)[kMaxFileNameBytes + 1]) {
     while (length > 0 && typed[length - 1] == ' ') --length;
     std::memcpy(name, typed, length);
     name[length] = 0;
-}
-
-// A caller's name names no folder and no hidden file; 0 when it may be used.
-int CheckCallerName(const char* name) {
-    if (std::strpbrk(name, "/\\") != nullptr) return kFileErrorFolderInName;
-    if (name[0] == '.') return kFileErrorHiddenName;
-    return 0;
 }
 
 // The mode a caller's form takes with its name.
@@ -252,20 +246,23 @@ int CheckWritable(const TextFile& file) {
     return 0;
 }
 
-// Points the file at the typed name: resolves it and checks that it can be written.
+// Points the file at the typed name: resolves it and checks that it can be written. A
+// caller's name (no folder part: the host allows none) names no hidden file either.
 int Target(TextFile& file, const char* typed, int base) {
     if (typed == nullptr) return kFileErrorEmptyName;
     if (std::strlen(typed) > kMaxFileNameBytes) return ENAMETOOLONG;
     char name[kMaxFileNameBytes + 1];
     DosName(typed, name);
     if (name[0] == 0) return kFileErrorEmptyName;
+    if (!CurrentHost().FolderNamesAllowed() && std::strpbrk(name, kFolderSeparators) != nullptr)
+        return kFileErrorFolderName;
+    if (CallerRules() && name[0] == '.') return kFileErrorHiddenName;
     if (file.directory >= 0) close(file.directory);
     file.directory = -1;
     int folder = -1;
     int error = 0;
     if (CallerRules()) {
-        error = CheckCallerName(name);
-        if (error == 0) error = CallerTarget(base, name, folder);
+        error = CallerTarget(base, name, folder);
         if (error == 0) std::memcpy(file.targetName, name, std::strlen(name) + 1);
     } else {
         error = ResolveTarget(base, name, folder, file.targetName);
@@ -330,6 +327,16 @@ int Save(TextFile& file) {
     return WriteReplacement(file, status, exists);
 }
 
+// Tells the host the real path of the file now complete under its name: its folder's path
+// (read through /proc/self/fd) and the name; the name alone where the folder's path cannot
+// be read.
+void TellHostSaved(const TextFile& file) {
+    char path[PATH_MAX + kMaxFileNameBytes + 2];
+    if (TextFilePath(&file, path, sizeof path) != 0)
+        std::snprintf(path, sizeof path, "%s", file.targetName);
+    CurrentHost().FileSaved(path);
+}
+
 void Release(TextFile& file) {
     DiscardNewFile(file.saving, file.directory);
     if (file.directory >= 0) (void)close(file.directory);
@@ -368,8 +375,10 @@ void WriteToFile(TextFile* file, std::string_view bytes) {
 int CloseFile(TextFile* file) {
     if (file == nullptr || !file->open) return EBADF;
     const int error = Save(*file);
-    if (error == 0) Release(*file);
-    return error;
+    if (error != 0) return error;
+    TellHostSaved(*file);
+    Release(*file);
+    return 0;
 }
 
 int RetargetTextFile(TextFile* file, const char* name) {
@@ -404,6 +413,8 @@ const char* FileErrorText(int error) {
         return "a directory has that name";
     case kFileErrorNotPlainFile:
         return "that name is not a plain file";
+    case kFileErrorFolderName:
+        return "a name here cannot have a folder part";
     case kFileErrorDanglingLink:
         return "the symbolic link points to nothing";
     case kFileErrorForeignLink:
@@ -414,8 +425,6 @@ const char* FileErrorText(int error) {
         return "another file took its temporary name";
     case kFileErrorNameTaken:
         return "that name is already taken";
-    case kFileErrorFolderInName:
-        return "a name with / or \\ names a folder";
     case kFileErrorHiddenName:
         return "a name may not start with a dot";
     case EACCES:

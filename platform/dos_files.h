@@ -13,12 +13,12 @@
 // folder's owner is followed, the rule of the kernel's fs.protected_symlinks. Trailing blanks
 // of a name are dropped, as DOS dropped them; a name that is empty then is refused.
 //
-// A caller's names (NameRules::Caller, host.h) are plain names in the host's folder: one
-// with / or \, one starting with a dot, and one of blanks only are refused, so is a name that
-// exists in any form (a symbolic link is never followed). The form is written under an
-// exclusive hidden name with mode 0600 and takes the name with its final mode (0644 less the
-// umask) only where nothing has it (new_file.h), so two callers racing for one name cannot
-// overwrite each other: the second gets kFileErrorNameTaken from CloseFile, with all of its
+// A caller's names (NameRules::Caller, host.h; such a host allows no folder names either) are
+// plain names in the host's folder: one starting with a dot and one of blanks only are
+// refused, so is a name that exists in any form (a symbolic link is never followed). The form is
+// written under an exclusive hidden name with mode 0600 and takes the name with its final mode
+// (0644 less the umask) only where nothing has it (new_file.h), so two callers racing for one name
+// cannot overwrite each other: the second gets kFileErrorNameTaken from CloseFile, with all of its
 // content kept for another name.
 #pragma once
 
@@ -35,18 +35,20 @@ namespace pc {
 inline constexpr int kFileErrorEmptyName = -1;
 inline constexpr int kFileErrorIsDirectory = -2;
 inline constexpr int kFileErrorNotPlainFile = -3;  // a device, a pipe, a socket
+inline constexpr int kFileErrorFolderName = -4;    // a folder part where the host allows none
 inline constexpr int kFileErrorDanglingLink = -11; // a symbolic link to no file
 inline constexpr int kFileErrorForeignLink = -12;  // another user's link in a shared folder
 inline constexpr int kFileErrorTooLarge = -13;     // more than kFileBufferBytes of content
-inline constexpr int kFileErrorFolderInName = -15; // a caller's name with / or \ in it
 inline constexpr int kFileErrorHiddenName = -16;   // a caller's name starting with a dot
 
-// Returns nullptr and sets error when the file cannot be made: empty name, a directory or
+// Returns nullptr and sets error when the file cannot be made: empty name, a name with a
+// folder part where the host allows none (Host::FolderNamesAllowed), a directory or
 // another file that is not a plain file of that name, a link that may not be followed or
 // points to nothing, no permission to write it, a name the file system refuses.
 TextFile* CreateTextFile(const char* name, int& error);
 void WriteToFile(TextFile* file, std::string_view bytes);
-// Returns 0 when the file is complete under its name (the file is then closed). Otherwise
+// Returns 0 when the file is complete under its name (the file is then closed, and the host
+// told its real path: Host::FileSaved). Otherwise
 // the error that stopped it; the file stays open with all of its content, for
 // RetargetTextFile and another CloseFile, or for DiscardTextFile.
 int CloseFile(TextFile* file);

@@ -2,8 +2,9 @@
 // end the process. The programs' logic never calls a host directly; the text console and the
 // VGA/BIOS services do, through the machine and host a MachineBinding binds.
 //
-// Hosts: the terminal host (POSIX tty), the window host (SDL2), the headless host (tests,
-// stills). Each one decides what "waiting" means: the headless host never blocks.
+// Hosts: the terminal host (POSIX tty), the window host (SDL2), the web page (Emscripten), the
+// headless host (tests, stills). Each one decides what "waiting" means: the headless host
+// never blocks.
 #pragma once
 
 #include "pc.h"
@@ -38,6 +39,16 @@ class Host {
 
     // Folder (as an open directory descriptor, or AT_FDCWD) that DOS file names are relative to.
     virtual int FileDirectory() = 0;
+
+    // Whether a file name may name a folder ("FORMS/A.APP", "/tmp/A.APP", "C:\A.APP"). A host
+    // that hands each saved file on itself (the web page offers it as a download) keeps all
+    // of them in its one folder by saying no: the file layer then refuses such a name.
+    virtual bool FolderNamesAllowed() { return true; }
+
+    // Told by the file layer when a file is complete under its name: the path it was renamed
+    // to (relative to FileDirectory unless absolute; a symbolic link's target when the name
+    // was a link).
+    virtual void FileSaved(const char* path) { (void)path; }
 
     // The rules the names typed for files follow.
     virtual NameRules FileNameRules() { return NameRules::User; }

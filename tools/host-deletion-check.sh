@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-hosts=(terminal window pixel_terminal bbs)
+hosts=(terminal window pixel_terminal bbs web)
 for host in "${hosts[@]}"; do
   option="TAVIK_HOST_${host^^}"
   tree="$work/$host"

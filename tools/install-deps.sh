@@ -14,13 +14,16 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev)
 test_packages=(x11-utils libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
                xvfb xauth xdotool x11-apps ansilove telnet systemd)
+# The web page: its compiler, the browser its tests drive; npm where node came without it.
+web_packages=(emscripten chromium)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 package_packages=(dpkg-dev lintian desktop-file-utils mandoc groff-base man-db)
 
 wanted=("${build_packages[@]}")
 unpack_luit=false
 for option in "$@"; do
   case "$option" in
-    --tests) wanted+=("${test_packages[@]}"); unpack_luit=true ;;
+    --tests) wanted+=("${test_packages[@]}" "${web_packages[@]}"); unpack_luit=true ;;
     --package) wanted+=("${package_packages[@]}") ;;
   esac
 done

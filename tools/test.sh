@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the dev build, the sanitizer build (AddressSanitizer
 # and UBSan) and the libFuzzer build, each through its CMake preset; then, for each host, a
-# build with that host's folder deleted and its switch off.
+# build with that host's folder deleted and its switch off; then the web page in a browser.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -14,3 +14,5 @@ for preset in dev asan fuzz; do
 done
 tools/host-deletion-check.sh
 tools/package-check.sh
+echo "== web"
+tools/web-test.sh

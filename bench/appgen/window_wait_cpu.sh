@@ -2,11 +2,9 @@
 # CPU use of a program that waits for a key in a window under Xvfb (appgen on its first
 # page): its own CPU time (user + system, from /proc) over the measuring period, as a share
 # of one core, and the X server's; the cursor blinks meanwhile, so the window is redrawn
-# about 4.4 times a second. Then SIGTERM, which SDL turns into a close (appgen ends as on a
-# hang-up, status 2).
+# about 4.4 times a second. Then SIGTERM, which ends it as the signal does (status 143).
 #   window_wait_cpu.sh SECONDS COMMAND [ARGUMENT...]
 #   e.g. window_wait_cpu.sh 10 build/release/appgen/appgen --window
-#        window_wait_cpu.sh 10 build/release/tests/platform/window/appgen_window /tmp
 set -eu
 seconds=${1:?usage: window_wait_cpu.sh SECONDS COMMAND [ARGUMENT...]}
 shift

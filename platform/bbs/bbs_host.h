@@ -71,8 +71,10 @@ class BbsHost final : public Host {
     void VideoModeChanged(Machine& machine) override;
     DosTime ReadClock() override;
     int FileDirectory() override;
-    // A caller's names follow the caller's rules (dos_files.h); --ansi-bbs keeps the user's.
+    // A caller's names follow the caller's rules and name no folder (dos_files.h); --ansi-bbs
+    // keeps the user's.
     NameRules FileNameRules() override;
+    bool FolderNamesAllowed() override;
     [[noreturn]] void EndProcess(Machine& machine, int status) override;
 
   private:

@@ -1,25 +1,18 @@
 // Window key presses as the BIOS keystrokes a PC keyboard gives (US layout, INT 16h
-// standard read): each SDL key names a PC key, and the BIOS table (platform/keys.h) gives
-// the keystroke for the modifiers held, or nothing for a combination the standard read does
-// not know. Characters outside ASCII come from SDL's text input (DecodeTypedText).
+// standard read): SDL names each key by its position, which the kit's position table
+// (platform/kit/key_positions.h) turns into the PC key and its keystroke for the modifiers
+// held, or nothing for a combination the standard read does not know. Characters outside
+// ASCII come from SDL's text input (DecodeTypedText).
 #pragma once
 
 #include <SDL_keyboard.h>
 
+#include "platform/kit/key_positions.h"
 #include "platform/pc.h"
 
 namespace pc {
 
-enum class KeyAction {
-    None,             // a key the PC keyboard has no keystroke for (Shift alone, Alt+Up ...)
-    Keystroke,        // push the keystroke
-    ToggleFullScreen, // Alt+Enter, F11: the host's own keys
-};
-
-struct WindowKey {
-    KeyAction action = KeyAction::None;
-    Keystroke keystroke{};
-};
+using WindowKey = HostKey;
 
 // modifiers are SDL_Keymod bits (KMOD_SHIFT, KMOD_CTRL, KMOD_ALT, KMOD_NUM, KMOD_CAPS).
 WindowKey MapWindowKey(SDL_Scancode scancode, std::uint16_t modifiers);

@@ -74,9 +74,10 @@ TEST(HostileCaller, NamesOutsideTheRulesAreRefusedAndNothingOutsideChanges) {
         std::string reason;
     };
     const Case cases[] = {
-        {"../x", "a name with / or \\ names a folder"},
-        {"/etc/x", "a name with / or \\ names a folder"},
-        {"..\\x", "a name with / or \\ names a folder"},
+        {"../x", "a name here cannot have a folder part"},
+        {"/etc/x", "a name here cannot have a folder part"},
+        {"..\\x", "a name here cannot have a folder part"},
+        {"C:X.APP", "a name here cannot have a folder part"},
         {".hidden", "a name may not start with a dot"},
         {"    ", "no file name was typed"},
         {"TAKEN.APP", "that name is already taken"},

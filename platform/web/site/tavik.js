@@ -1,0 +1,332 @@
+// The page: picks the program from the address, loads its module, shows what it draws and
+// hands it the keys.
+//
+//   index.html?program=appgen | adintro   [&clock=HH:MM:SS.hh] [&passes=N]
+//
+// The module draws its native picture (720x400 text, 320x200 frame) into #screen. #view
+// shows it at 4:3: first a nearest-neighbour copy at the largest whole factor per axis that
+// fits, then the browser's smooth scaling of that copy to the fitted size. When the program
+// has ended (appgen's last page, the intro's credit line or its held frame)
+// document.body.dataset.state is "ended".
+"use strict";
+
+(() => {
+  // Bits of tavik_key's answer (platform/web/web_host.cpp).
+  const kKeyTaken = 1;
+  const kKeyFullScreen = 2;
+  const kKeyPreventDefault = 4;
+  // Modifier bits (platform/web/web_keys.h, namespace dom).
+  const kModifierBits = [
+    ["Shift", 1], ["Control", 2], ["Alt", 4], ["Meta", 8], ["AltGraph", 16],
+    ["CapsLock", 32], ["NumLock", 64],
+  ];
+  const kPrograms = ["appgen", "adintro"];
+  const kDisplayAspect = 4 / 3;
+  const kTextPictureWidth = 720;
+  const kTextColumns = 80;
+  const kTextRows = 25;
+  const kDomCodeBytes = 32; // platform/web/web_keys.h
+
+  const body = document.body;
+  const screen = document.getElementById("screen");
+  const screenContext = screen.getContext("2d");
+  const view = document.getElementById("view");
+  const viewContext = view.getContext("2d");
+  const stage = document.getElementById("stage");
+  const status = document.getElementById("status");
+  const screenText = document.getElementById("screen-text");
+  const tavik = { module: null, firstScreenMs: null, savedPath: null };
+  window.tavik = tavik;
+
+  let scaleX = 1;
+  let scaleY = 1;
+  let imageData = null;
+  let wakeProgram = null;
+  let glyphs = null;
+  let shownHeap = null; // the module's memory, as the last present handed it over
+
+  function setState(state) {
+    body.dataset.state = state;
+  }
+
+  // ---- Display ---------------------------------------------------------------------------
+
+  function redrawView(x, y, width, height) {
+    viewContext.imageSmoothingEnabled = false;
+    viewContext.drawImage(screen, x, y, width, height, x * scaleX, y * scaleY,
+                          width * scaleX, height * scaleY);
+  }
+
+  // The largest 4:3 box in the stage, in device pixels; whole factors of the native picture
+  // that fit it; the view canvas holds that copy and is shown at the box's size.
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const fullScreen = document.fullscreenElement === stage;
+    const availableWidth = (fullScreen ? window.innerWidth : stage.clientWidth) * ratio;
+    const availableHeight =
+        (fullScreen ? window.innerHeight : Math.max(200, window.innerHeight - stage.offsetTop - 80)) * ratio;
+    let width = availableWidth;
+    let height = width / kDisplayAspect;
+    if (height > availableHeight) {
+      height = availableHeight;
+      width = height * kDisplayAspect;
+    }
+    width = Math.max(1, Math.floor(width));
+    height = Math.max(1, Math.floor(height));
+    scaleX = Math.max(1, Math.floor(width / screen.width));
+    scaleY = Math.max(1, Math.floor(height / screen.height));
+    view.width = screen.width * scaleX;
+    view.height = screen.height * scaleY;
+    view.style.width = `${width / ratio}px`;
+    view.style.height = `${height / ratio}px`;
+    redrawView(0, 0, screen.width, screen.height);
+  }
+
+  // The module's present: rgba is the offset of the whole native picture in its memory.
+  function show(heap, rgba, width, height, x, y, changedWidth, changedHeight) {
+    if (screen.width !== width || screen.height !== height) {
+      screen.width = width;
+      screen.height = height;
+      imageData = null;
+      layout();
+    }
+    if (imageData === null || imageData.data.buffer !== heap.buffer ||
+        imageData.data.byteOffset !== rgba) {
+      imageData = new ImageData(new Uint8ClampedArray(heap.buffer, rgba, width * height * 4),
+                                width, height);
+    }
+    screenContext.putImageData(imageData, 0, 0, x, y, changedWidth, changedHeight);
+    redrawView(x, y, changedWidth, changedHeight);
+    if (tavik.firstScreenMs === null) tavik.firstScreenMs = performance.now();
+    shownHeap = heap;
+    if (width === kTextPictureWidth) copyScreenText();
+  }
+
+  // The text screen as 25 lines of text in #screen-text, for screen readers (and tests).
+  function copyScreenText() {
+    if (tavik.module === null || shownHeap === null || screen.width !== kTextPictureWidth) return;
+    const heap = shownHeap;
+    if (glyphs === null) {
+      glyphs = [];
+      for (let byte = 0; byte < 256; ++byte) {
+        glyphs.push(String.fromCodePoint(tavik.module._tavik_cp437_glyph(byte) || 32));
+      }
+    }
+    const cells = tavik.module._tavik_text_cells();
+    const lines = [];
+    for (let row = 0; row < kTextRows; ++row) {
+      let line = "";
+      for (let column = 0; column < kTextColumns; ++column) {
+        line += glyphs[heap[cells + (row * kTextColumns + column) * 2]];
+      }
+      lines.push(line.trimEnd());
+    }
+    screenText.textContent = lines.join("\n");
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  }
+
+  // ---- Keys ------------------------------------------------------------------------------
+
+  function modifiers(event) {
+    let bits = 0;
+    for (const [name, bit] of kModifierBits) {
+      if (event.getModifierState && event.getModifierState(name)) bits |= bit;
+    }
+    return bits;
+  }
+
+  // One key for the program: answers whether the browser must leave it alone.
+  function sendKey(code, character, modifierBits) {
+    const module = tavik.module;
+    if (module === null) return 0;
+    // The code goes through the module's own buffer: a call made while appgen is suspended
+    // must not use the program's stack.
+    const buffer = module._tavik_key_code();
+    for (let i = 0; i < kDomCodeBytes - 1; ++i) {
+      module.HEAPU8[buffer + i] = i < code.length ? code.charCodeAt(i) & 0x7F : 0;
+    }
+    const answer = module._tavik_key(character, modifierBits);
+    if (answer & kKeyFullScreen) toggleFullScreen();
+    if ((answer & kKeyTaken) && wakeProgram !== null) wakeProgram();
+    return answer;
+  }
+
+  // A dead key or an input method's key is the start of a character that a later event
+  // brings whole.
+  function onKeyDown(event) {
+    if (event.isComposing || event.key === "Dead" || event.key === "Process") return;
+    const characters = [...event.key];
+    const character = characters.length === 1 ? characters[0].codePointAt(0) : 0;
+    const answer = sendKey(event.code, character, modifiers(event));
+    if (answer & kKeyPreventDefault) event.preventDefault();
+  }
+
+  // Touch devices: buttons for the keys a phone's keyboard lacks, and a text field whose
+  // typing goes to the program character by character.
+  function setUpTouchKeys() {
+    const touch = navigator.maxTouchPoints > 0 || "ontouchstart" in window;
+    const bar = document.getElementById("touch-keys");
+    bar.hidden = !touch;
+    for (const button of bar.querySelectorAll("button[data-code]")) {
+      button.addEventListener("click", () => sendKey(button.dataset.code, 0, 0));
+    }
+    const typing = document.getElementById("typing");
+    document.getElementById("type-text").addEventListener("click", () => typing.focus());
+    typing.addEventListener("keydown", (event) => {
+      if (event.key === "Enter" || event.key === "Backspace" || event.key === "Escape") {
+        sendKey(event.key, 0, 0);
+        event.preventDefault();
+      }
+    });
+    typing.addEventListener("input", (event) => {
+      if (event.inputType === "deleteContentBackward") sendKey("Backspace", 0, 0);
+      for (const character of event.data || "") sendKey("", character.codePointAt(0), 0);
+      typing.value = "";
+    });
+  }
+
+  // ---- Module callbacks ------------------------------------------------------------------
+
+  // Resolves when a key arrives or after the timeout (appgen's suspended key wait).
+  function waitForInput(timeoutMilliseconds) {
+    return new Promise((resolve) => {
+      const timer = setTimeout(finish, timeoutMilliseconds);
+      function finish() {
+        clearTimeout(timer);
+        wakeProgram = null;
+        resolve();
+      }
+      wakeProgram = finish;
+    });
+  }
+
+  function decodeCp437(bytes) {
+    let text = "";
+    for (let i = 0; i < bytes.length; ++i) {
+      const byte = bytes[i];
+      if (byte === 13 && bytes[i + 1] === 10) continue; // CR of a CR LF line end
+      if (byte === 10) {
+        text += "\n";
+        continue;
+      }
+      text += String.fromCodePoint(tavik.module._tavik_cp437_glyph(byte) || 32);
+    }
+    return text;
+  }
+
+  function offerForm() {
+    const path = tavik.savedPath;
+    const bytes = tavik.module.FS.readFile(path);
+    const name = path.slice(path.lastIndexOf("/") + 1);
+    const blob = new Blob([bytes], { type: "application/octet-stream" });
+    const link = document.getElementById("download");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.textContent = `Download ${name}`;
+    document.getElementById("form-size").textContent = `(${bytes.length} bytes)`;
+    document.getElementById("form-text").textContent = decodeCp437(bytes);
+    document.getElementById("form").hidden = false;
+  }
+
+  function askBeforeLeaving(event) {
+    event.preventDefault();
+    event.returnValue = "";
+  }
+
+  function ended(program, exitStatus) {
+    window.removeEventListener("beforeunload", askBeforeLeaving);
+    if (program === "appgen") {
+      if (tavik.savedPath !== null) offerForm();
+      else status.textContent = "The form was not saved.";
+    }
+    setState("ended");
+  }
+
+  // ---- Start -----------------------------------------------------------------------------
+
+  function loadScript(source) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = source;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(`cannot load ${source}`));
+      document.head.appendChild(script);
+    });
+  }
+
+  // clock=HH:MM:SS.hh, each field two digits.
+  function readClock(text) {
+    const match = /^([01]\d|2[0-3]):([0-5]\d):([0-5]\d)\.(\d\d)$/.exec(text || "");
+    return match === null ? null : match.slice(1, 5).map(Number);
+  }
+
+  function readPasses(text) {
+    return /^\d{1,7}$/.test(text || "") ? Number(text) : -1;
+  }
+
+  async function start(program, parameters) {
+    document.getElementById("choice").hidden = true;
+    document.getElementById("program").hidden = false;
+    document.getElementById(`tab-${program}`).setAttribute("aria-current", "page");
+    document.title = program === "appgen" ? "Tavik: appgen" : "Tavik: adintro";
+    setState("loading");
+    setUpTouchKeys();
+    view.addEventListener("keydown", onKeyDown);
+    view.addEventListener("pointerdown", () => view.focus());
+    view.addEventListener("blur", () => { status.textContent = "Click the screen to type."; });
+    view.addEventListener("focus", () => { status.textContent = ""; });
+    window.addEventListener("resize", layout);
+    document.addEventListener("fullscreenchange", () => {
+      layout();
+      view.focus();
+    });
+    document.getElementById("fullscreen").addEventListener("click", () => {
+      toggleFullScreen();
+      view.focus();
+    });
+    layout();
+    if (program === "appgen") window.addEventListener("beforeunload", askBeforeLeaving);
+    if (program === "adintro") {
+      const still = document.getElementById("still");
+      still.hidden = false;
+      still.addEventListener("click", () => {
+        screen.toBlob((blob) => {
+          const link = document.createElement("a");
+          link.href = URL.createObjectURL(blob);
+          link.download = "adintro-still.png";
+          link.click();
+        }, "image/png");
+      });
+    }
+    await loadScript(`${program}.js`);
+    const module = await window[`create_${program}`]({
+      tavikShow: show,
+      tavikSaved: (path) => { tavik.savedPath = path; },
+      tavikEnded: (exitStatus) => ended(program, exitStatus),
+      tavikWait: waitForInput,
+    });
+    tavik.module = module;
+    copyScreenText(); // the first screen came before the module was ready
+    if (body.dataset.state === "loading") setState("running");
+    if (program === "adintro") {
+      const clock = readClock(parameters.get("clock"));
+      const passes = readPasses(parameters.get("passes"));
+      module._tavik_intro_start(clock === null ? 0 : 1, ...(clock || [0, 0, 0, 0]), passes);
+    }
+    view.focus();
+  }
+
+  const parameters = new URLSearchParams(window.location.search);
+  const program = parameters.get("program");
+  if (kPrograms.includes(program)) {
+    start(program, parameters).catch((error) => {
+      status.textContent = `The program could not start: ${error.message}`;
+      console.error(error);
+      setState("failed");
+    });
+  }
+})();

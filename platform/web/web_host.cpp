@@ -1,0 +1,143 @@
+// The web host's present path, files, clock and ending, and the page's key entry point.
+#include "web_host.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/kit/cp437.h"
+#include "platform/kit/retrace_clock.h"
+#include "platform/kit/text_renderer.h"
+#include "web_keys.h"
+
+// The page's side (site/tavik.js installs these callbacks on the module).
+EM_JS(void, tavik_page_show,
+      (const std::uint8_t* rgba, int width, int height, int x, int y, int changedWidth,
+       int changedHeight),
+      { Module.tavikShow(HEAPU8, rgba, width, height, x, y, changedWidth, changedHeight); });
+EM_JS(void, tavik_page_saved, (const char* path), { Module.tavikSaved(UTF8ToString(path)); });
+EM_JS(void, tavik_page_ended, (int status), { Module.tavikEnded(status); });
+
+namespace pc {
+
+namespace {
+
+constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
+
+// tavik_key's answer, bits the page reads.
+constexpr int kKeyTaken = 1;          // a keystroke went into the keyboard buffer
+constexpr int kKeyFullScreen = 2;     // the page's full-screen key
+constexpr int kKeyPreventDefault = 4; // the browser must not act on it
+
+} // namespace
+
+WebHost::WebHost() {
+    TakeDueRetraces(blink_, MonotonicNanoseconds());
+}
+
+void WebHost::SetClock(DosTime time) {
+    clockGiven_ = true;
+    clock_ = time;
+}
+
+void WebHost::Present(const Machine& machine, std::uint64_t retraceCount) {
+    const WebUpdate update = RenderWebScreen(machine, retraceCount, screen_);
+    if (update.changed.width == 0) return;
+    tavik_page_show(screen_.rgba.data(), update.width, update.height, update.changed.x,
+                    update.changed.y, update.changed.width, update.changed.height);
+}
+
+void WebHost::AnnounceEnd(int status) {
+    tavik_page_ended(status);
+}
+
+std::uint64_t WebHost::BlinkRetraces() {
+    return static_cast<std::uint64_t>(RetracesSinceStart(blink_, MonotonicNanoseconds()));
+}
+
+// Shows the screen, then sleeps until a key arrives or the cursor's blink turns over, and
+// shows it again.
+void WebHost::WaitForKeystroke(Machine& machine) {
+    for (;;) {
+        const std::uint64_t retraces = BlinkRetraces();
+        Present(machine, retraces);
+        if (KeystrokeWaiting(machine)) return;
+        const std::uint64_t nextTurn = (retraces / kCursorBlinkRetraces + 1) * kCursorBlinkRetraces;
+        const std::int64_t wait =
+            RetraceEnd(blink_, static_cast<std::int64_t>(nextTurn)) - MonotonicNanoseconds();
+        WaitForPageInput(static_cast<int>(wait / kNanosecondsPerMillisecond + 1));
+    }
+}
+
+void WebHost::VideoModeChanged(Machine& machine) {
+    Present(machine, BlinkRetraces());
+}
+
+DosTime WebHost::ReadClock() {
+    return clockGiven_ ? clock_ : LocalDosTime();
+}
+
+// The folder is made when the first file is named, so a program that writes none (the intro,
+// built without a file system) never needs one.
+int WebHost::FileDirectory() {
+    if (!folderMade_) {
+        mkdir(kFormFolder, 0777);
+        if (chdir(kFormFolder) != 0) std::perror(kFormFolder);
+        folderMade_ = true;
+    }
+    return AT_FDCWD;
+}
+
+void WebHost::FileSaved(const char* path) {
+    tavik_page_saved(path);
+}
+
+void WebHost::EndProcess(Machine& machine, int status) {
+    Present(machine, BlinkRetraces());
+    AnnounceEnd(status);
+    StopProgram();
+}
+
+} // namespace pc
+
+// A key event of the page. The page writes the event's code (ASCII, NUL-ended) into
+// tavik_key_code's buffer, then calls tavik_key with the key's one character (or 0) and the
+// modifiers as web_keys.h takes them; the answer is kKey* bits. Nothing here touches the
+// stack of a suspended program, so the page may call it while one waits.
+namespace {
+char domCode[pc::kDomCodeBytes] = {};
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* tavik_key_code() {
+    return domCode;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik_key(int character, int modifiers) {
+    domCode[pc::kDomCodeBytes - 1] = 0;
+    const pc::PageKey key = pc::MapDomKey(
+        {domCode, static_cast<char32_t>(character), static_cast<unsigned>(modifiers)});
+    int answer = key.preventDefault ? pc::kKeyPreventDefault : 0;
+    if (key.action == pc::KeyAction::ToggleFullScreen) answer |= pc::kKeyFullScreen;
+    pc::Machine* machine = pc::BoundMachine();
+    if (key.action == pc::KeyAction::Keystroke && machine != nullptr &&
+        pc::PushKeystroke(*machine, key.keystroke))
+        answer |= pc::kKeyTaken;
+    return answer;
+}
+
+// The bound machine's text cells (80x25, character then attribute), for the page's copy of
+// the screen as text; 0 when nothing is bound.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavik_text_cells() {
+    const pc::Machine* machine = pc::BoundMachine();
+    return machine != nullptr ? machine->text.cells.data() : nullptr;
+}
+
+// The Unicode glyph of a CP437 byte, for showing a saved file or the screen as text.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik_cp437_glyph(int byte) {
+    return static_cast<int>(pc::kCp437ToUnicode[static_cast<std::size_t>(byte & 0xFF)]);
+}

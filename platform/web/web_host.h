@@ -1,0 +1,67 @@
+// The web host: the emulated PC in a page. The page (site/tavik.js) loads one program's
+// module, hands it key events and shows what it draws; the host meets it through a few
+// imports (show a picture, a file saved, the program ended, wait for input) and exports
+// (a key event, the text cells, a CP437 glyph).
+//
+// Present path: RenderWebScreen (web_screen.h) brings the native RGBA picture up to date;
+// the changed rectangle goes to the page's canvas, which the page scales for display.
+// Keys: the page's key handler calls tavik_key, which maps the DOM event (web_keys.h) and
+// pushes the keystroke into the bound machine at once, then wakes a waiting program.
+// Files: MEMFS, in the folder kFormFolder; a name with a folder part is refused, and each
+// file saved is reported to the page, which offers it as a download.
+//
+// Two ways of waiting, chosen at link time: tavik_web_blocking suspends the program in
+// WaitForKeystroke (ASYNCIFY) until a key comes or the cursor's blink turns;
+// tavik_web_paced has no waiting at all: the page calls the program once per animation frame
+// and WaitForRetrace only counts (web_pacing.h decides when a pass is due).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host.h"
+#include "web_pacing.h"
+#include "web_screen.h"
+
+namespace pc {
+
+inline constexpr const char* kFormFolder = "/forms";
+
+class WebHost final : public Host {
+  public:
+    WebHost();
+
+    void SetClock(DosTime time);
+    // Shows the machine's display as it stands; the retrace count sets the cursor's blink.
+    void Present(const Machine& machine, std::uint64_t retraceCount);
+    // Tells the page that the program has ended with this status (its last screen shown).
+    void AnnounceEnd(int status);
+
+    void WaitForKeystroke(Machine& machine) override;
+    void PollKeyboard(Machine& machine) override { (void)machine; }
+    void WaitForRetrace(Machine& machine) override { ++machine.vga.retraceCount; }
+    void VideoModeChanged(Machine& machine) override;
+    DosTime ReadClock() override;
+    int FileDirectory() override;
+    bool FolderNamesAllowed() override { return false; }
+    void FileSaved(const char* path) override;
+    [[noreturn]] void EndProcess(Machine& machine, int status) override;
+
+  private:
+    std::uint64_t BlinkRetraces();
+
+    WebScreen screen_{};
+    PagePacer blink_{}; // retraces since the host started, for the cursor's blink
+    bool folderMade_ = false;
+    bool clockGiven_ = false;
+    DosTime clock_{};
+};
+
+// Supplied by the library linked. tavik_web_blocking: WaitForPageInput suspends until the
+// page has input for the program or timeoutMilliseconds have passed; StopProgram suspends
+// for good, the page and its last screen staying as they are. tavik_web_paced, whose
+// programs never wait: WaitForPageInput stops with a message; StopProgram leaves the
+// program's code while its memory and the page stay.
+void WaitForPageInput(int timeoutMilliseconds);
+[[noreturn]] void StopProgram();
+
+} // namespace pc

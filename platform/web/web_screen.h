@@ -1,0 +1,48 @@
+// The page's picture of the machine's display, as the canvas holds it: the native picture
+// (720x400 for the text screen, 320x200 for the frame), 8-bit RGBA, row-major, alpha 255.
+// Scaling for display is the page's business and happens after this picture.
+//
+// Data flow per present: mode 3 -> the text renderer's colour numbers -> the VGA text
+// palette; mode 13h -> the frame buffer -> the DAC palette (6-bit levels as 8-bit). The
+// colour numbers or frame and DAC last shown are kept, and only the rectangle that holds
+// every changed pixel is converted and reported, so the page copies no more than that.
+// Pure: the retrace count (the cursor's blink) is an argument; nothing is allocated.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/kit/text_renderer.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+inline constexpr int kWebPictureBytes = kTextPictureWidth * kTextPictureHeight * 4;
+
+struct WebRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const WebRect&, const WebRect&) = default;
+};
+
+struct WebScreen {
+    std::uint8_t shownMode = 0xFF; // no mode: the first present shows everything
+    std::array<std::uint8_t, kTextPictureBytes> text{};      // colour numbers being drawn
+    std::array<std::uint8_t, kTextPictureBytes> shownText{}; // and as last shown
+    std::array<std::uint8_t, kFrameBufferBytes> shownFrame{};
+    std::array<std::uint8_t, kPaletteEntries * 3> shownDac{};
+    std::array<std::uint8_t, kWebPictureBytes> rgba{}; // width x height pixels
+};
+
+struct WebUpdate {
+    int width = 0; // of the whole picture; a change of size means the mode changed
+    int height = 0;
+    WebRect changed{}; // empty when nothing changed
+};
+
+// Brings screen.rgba up to the machine's display and says what changed.
+WebUpdate RenderWebScreen(const Machine& machine, std::uint64_t retraceCount, WebScreen& screen);
+
+} // namespace pc

@@ -1,0 +1,131 @@
+// What the file layer asks of and tells its host: a host that allows no folder names has
+// every name with a folder part refused before anything is made, and each file complete
+// under its name is reported with its real path (a link's target for a link), once, and
+// only when the save worked.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/host.h"
+
+namespace pc {
+namespace {
+
+class FolderHost final : public Host {
+  public:
+    FolderHost(int directory, bool foldersAllowed)
+        : directory_(directory), foldersAllowed_(foldersAllowed) {}
+    void WaitForKeystroke(Machine&) override { throw ScriptEnded{}; }
+    void PollKeyboard(Machine&) override {}
+    void WaitForRetrace(Machine& machine) override { ++machine.vga.retraceCount; }
+    DosTime ReadClock() override { return {}; }
+    int FileDirectory() override { return directory_; }
+    bool FolderNamesAllowed() override { return foldersAllowed_; }
+    void FileSaved(const char* path) override { saved.emplace_back(path); }
+    [[noreturn]] void EndProcess(Machine&, int status) override { throw ProcessEnded{status}; }
+
+    std::vector<std::string> saved;
+
+  private:
+    int directory_;
+    bool foldersAllowed_;
+};
+
+class FileHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "file-host-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        char real[PATH_MAX];
+        ASSERT_NE(realpath(pattern.c_str(), real), nullptr);
+        folder_ = real;
+        std::filesystem::create_directory(folder_ + "/SUB");
+        directory_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(directory_, 0);
+    }
+    void TearDown() override {
+        close(directory_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::string folder_;
+    int directory_ = -1;
+};
+
+TEST_F(FileHostTest, AHostWithoutFolderNamesHasEveryFolderPartRefused) {
+    struct Case {
+        const char* name;
+        bool foldersAllowed;
+        int error;
+    };
+    const Case cases[] = {
+        {"SUB/A.APP", false, kFileErrorFolderName},
+        {"/tmp/A.APP", false, kFileErrorFolderName},
+        {"..\\A.APP", false, kFileErrorFolderName},
+        {"C:A.APP", false, kFileErrorFolderName},
+        {"A.APP", false, 0},
+        {"SUB/A.APP", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto machine = std::make_unique<Machine>();
+        FolderHost host(directory_, c.foldersAllowed);
+        MachineBinding binding(*machine, host);
+        int error = -100;
+        TextFile* file = CreateTextFile(c.name, error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(file != nullptr, c.error == 0);
+        if (file != nullptr) DiscardTextFile(file);
+    }
+    EXPECT_STREQ(FileErrorText(kFileErrorFolderName), "a name here cannot have a folder part");
+}
+
+TEST_F(FileHostTest, TheHostHearsTheRealPathOfEachSavedFile) {
+    std::ofstream(folder_ + "/REAL.APP") << "old";
+    std::filesystem::create_symlink("REAL.APP", folder_ + "/LINK.APP");
+    struct Case {
+        const char* name;
+        long faultBudget; // bytes before a write fault; -1: none
+        std::vector<std::string> saved;
+    };
+    const Case cases[] = {
+        {"FORM.APP", -1, {folder_ + "/FORM.APP"}},
+        {"SUB/FORM.APP", -1, {folder_ + "/SUB/FORM.APP"}},
+        {"LINK.APP", -1, {folder_ + "/REAL.APP"}},
+        {"FULL.APP", 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto machine = std::make_unique<Machine>();
+        machine->files.faultBudget = c.faultBudget;
+        machine->files.faultError = ENOSPC;
+        FolderHost host(directory_, true);
+        MachineBinding binding(*machine, host);
+        int error = 0;
+        TextFile* file = CreateTextFile(c.name, error);
+        ASSERT_NE(file, nullptr);
+        WriteToFile(file, "form\n");
+        const int closed = CloseFile(file);
+        EXPECT_EQ(closed, c.saved.empty() ? ENOSPC : 0);
+        if (closed != 0) DiscardTextFile(file);
+        EXPECT_EQ(host.saved, c.saved);
+        if (c.saved.empty()) continue;
+        std::ifstream in(c.saved.front(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, "form\r\n");
+    }
+}
+
+} // namespace
+} // namespace pc

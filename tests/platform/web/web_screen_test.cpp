@@ -1,0 +1,164 @@
+// The page's picture: the text screen as the text renderer draws it in the VGA text palette,
+// the frame in the DAC's colours, and the changed rectangle: what a present converts must
+// leave the picture as a full render would, and cover every pixel that changed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/kit/colour.h"
+#include "platform/kit/text_renderer.h"
+#include "platform/web/web_screen.h"
+
+namespace pc {
+namespace {
+
+constexpr int kRgbaBytes = 4;
+constexpr std::uint8_t kOpaque = 255;
+
+void PutCell(Machine& machine, int column, int row, std::uint8_t character,
+             std::uint8_t attribute) {
+    const auto cell = static_cast<std::size_t>(CellOffset(column, row));
+    machine.text.cells[cell] = character;
+    machine.text.cells[cell + 1] = attribute;
+}
+
+std::array<std::uint8_t, 4> PixelAt(const WebScreen& screen, int width, int x, int y) {
+    const auto at = static_cast<std::size_t>((y * width + x) * kRgbaBytes);
+    return {screen.rgba[at], screen.rgba[at + 1], screen.rgba[at + 2], screen.rgba[at + 3]};
+}
+
+// The text picture as the renderer and the palette give it, pixel by pixel.
+void ExpectTextPicture(const Machine& machine, std::uint64_t retraceCount,
+                       const WebScreen& screen) {
+    auto colours = std::make_unique<std::array<std::uint8_t, kTextPictureBytes>>();
+    RenderTextScreen(machine.text, retraceCount, *colours);
+    int wrong = 0;
+    for (int y = 0; y < kTextPictureHeight; ++y) {
+        for (int x = 0; x < kTextPictureWidth; ++x) {
+            const Rgb& colour =
+                kTextPalette[(*colours)[static_cast<std::size_t>(y * kTextPictureWidth + x)]];
+            const std::array<std::uint8_t, 4> expected = {colour.red, colour.green, colour.blue,
+                                                          kOpaque};
+            if (PixelAt(screen, kTextPictureWidth, x, y) != expected && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(WebScreen, TextScreenIsTheRenderersPictureInTheTextPalette) {
+    auto machine = std::make_unique<Machine>();
+    auto screen = std::make_unique<WebScreen>();
+    PutCell(*machine, 0, 0, 'A', 0x1E);    // yellow on blue
+    PutCell(*machine, 79, 24, 0xDB, 0x06); // a full block in brown, bottom right
+    machine->text.cursorColumn = 40;
+    machine->text.cursorRow = 12;
+    const WebUpdate update = RenderWebScreen(*machine, 0, *screen);
+    EXPECT_EQ(update.width, kTextPictureWidth);
+    EXPECT_EQ(update.height, kTextPictureHeight);
+    EXPECT_EQ(update.changed, (WebRect{0, 0, kTextPictureWidth, kTextPictureHeight}));
+    ExpectTextPicture(*machine, 0, *screen);
+    EXPECT_EQ(PixelAt(*screen, kTextPictureWidth, 719, 399),
+              (std::array<std::uint8_t, 4>{0xAA, 0x55, 0x00, kOpaque}));
+}
+
+// Each step changes the machine; the present after it converts a rectangle that holds every
+// changed pixel and nothing outside the cells the step touched, and leaves the picture as a
+// full render of the new state would be.
+TEST(WebScreen, PresentsConvertOnlyTheChangedRectangle) {
+    struct Step {
+        const char* name;
+        std::function<void(Machine&)> change;
+        std::uint64_t retraceCount;
+        bool changes;
+        WebRect bound; // the cells the step touched, in pixels
+    };
+    const Step steps[] = {
+        {"a letter typed",
+         [](Machine& m) { PutCell(m, 10, 3, 'Q', 0x07); },
+         16,
+         true,
+         {90, 48, 9, 16}},
+        {"nothing", [](Machine&) {}, 16, false, {}},
+        {"a colour changed",
+         [](Machine& m) { PutCell(m, 10, 3, 'Q', 0x4F); },
+         16,
+         true,
+         {90, 48, 9, 16}},
+        {"two cells far apart",
+         [](Machine& m) {
+             PutCell(m, 2, 1, 'x', 0x07);
+             PutCell(m, 70, 20, 'y', 0x07);
+         },
+         16,
+         true,
+         {18, 16, 639 - 18, 336 - 16}},
+        {"the cursor blinks on, in its cell's rows 13-14",
+         [](Machine&) {},
+         32,
+         true,
+         {36, 13, 9, 2}},
+        {"and off", [](Machine&) {}, 48, true, {36, 13, 9, 2}},
+    };
+    auto machine = std::make_unique<Machine>();
+    auto screen = std::make_unique<WebScreen>();
+    machine->text.cursorColumn = 5; // cell (4, 0), drawn in its foreground: light grey
+    PutCell(*machine, 4, 0, ' ', 0x07);
+    RenderWebScreen(*machine, 16, *screen);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(*machine);
+        const WebUpdate update = RenderWebScreen(*machine, step.retraceCount, *screen);
+        ExpectTextPicture(*machine, step.retraceCount, *screen);
+        const WebRect& changed = update.changed;
+        if (!step.changes) {
+            EXPECT_EQ(changed, WebRect{});
+            continue;
+        }
+        EXPECT_GT(changed.width, 0);
+        EXPECT_GE(changed.x, step.bound.x);
+        EXPECT_GE(changed.y, step.bound.y);
+        EXPECT_LE(changed.x + changed.width, step.bound.x + step.bound.width);
+        EXPECT_LE(changed.y + changed.height, step.bound.y + step.bound.height);
+    }
+}
+
+TEST(WebScreen, FrameIsShownInTheDacColoursAndOnlyChangedPixelsConverted) {
+    auto machine = std::make_unique<Machine>();
+    auto screen = std::make_unique<WebScreen>();
+    RenderWebScreen(*machine, 0, *screen); // text first: the mode change repaints all
+    machine->vga.mode = kModeGraphics;
+    machine->vga.dac[5 * 3] = 63; // entry 5: 6-bit levels 63, 32, 1
+    machine->vga.dac[5 * 3 + 1] = 32;
+    machine->vga.dac[5 * 3 + 2] = 1;
+    machine->vga.frameBuffer[static_cast<std::size_t>(199 * kGraphicsWidth + 319)] = 5;
+    WebUpdate update = RenderWebScreen(*machine, 0, *screen);
+    EXPECT_EQ(update.width, kGraphicsWidth);
+    EXPECT_EQ(update.height, kGraphicsHeight);
+    EXPECT_EQ(update.changed, (WebRect{0, 0, kGraphicsWidth, kGraphicsHeight}));
+    // each level v as (v << 2) | (v >> 4): 63 -> 255, 32 -> 130, 1 -> 4
+    EXPECT_EQ(PixelAt(*screen, kGraphicsWidth, 319, 199),
+              (std::array<std::uint8_t, 4>{255, 130, 4, kOpaque}));
+    EXPECT_EQ(PixelAt(*screen, kGraphicsWidth, 0, 0),
+              (std::array<std::uint8_t, 4>{0, 0, 0, kOpaque}));
+
+    machine->vga.frameBuffer[static_cast<std::size_t>(10 * kGraphicsWidth + 20)] = 5;
+    machine->vga.frameBuffer[static_cast<std::size_t>(12 * kGraphicsWidth + 17)] = 5;
+    update = RenderWebScreen(*machine, 0, *screen);
+    EXPECT_EQ(update.changed, (WebRect{17, 10, 4, 3}));
+    EXPECT_EQ(PixelAt(*screen, kGraphicsWidth, 17, 12),
+              (std::array<std::uint8_t, 4>{255, 130, 4, kOpaque}));
+
+    machine->vga.dac[0] = 63; // a palette change recolours every pixel
+    update = RenderWebScreen(*machine, 0, *screen);
+    EXPECT_EQ(update.changed, (WebRect{0, 0, kGraphicsWidth, kGraphicsHeight}));
+    EXPECT_EQ(PixelAt(*screen, kGraphicsWidth, 0, 0),
+              (std::array<std::uint8_t, 4>{255, 0, 0, kOpaque}));
+    EXPECT_EQ(RenderWebScreen(*machine, 0, *screen).changed, WebRect{});
+}
+
+} // namespace
+} // namespace pc

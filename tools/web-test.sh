@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The web page's tests: builds the site (web preset, Emscripten) and what the tests compare
+# it with (the dev preset's reference tool and adintro), installs the pinned test driver
+# from tests/web/package-lock.json, and runs the browser tests with node's test runner.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+cmake --preset web >/dev/null
+cmake --build --preset web
+[ -f build/dev/CMakeCache.txt ] || cmake --preset dev >/dev/null
+cmake --build --preset dev --target web_reference adintro
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node --test tests/web/appgen.test.mjs tests/web/adintro.test.mjs
