@@ -36,9 +36,11 @@ std::int64_t RetracesWithin(std::int64_t elapsedNanoseconds) {
 void StartRetraceClock(RetraceClock& clock, std::int64_t nowNanoseconds) {
     clock.startNanoseconds = nowNanoseconds;
     clock.retraceIndex = 0;
+    clock.started = true;
 }
 
 std::int64_t NextRetraceDeadline(RetraceClock& clock, std::int64_t nowNanoseconds) {
+    if (!clock.started) StartRetraceClock(clock, nowNanoseconds);
     ++clock.retraceIndex;
     const std::int64_t deadline =
         clock.startNanoseconds + RetraceOffsetNanoseconds(clock.retraceIndex);

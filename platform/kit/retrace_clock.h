@@ -26,6 +26,8 @@ struct RetraceClock {
     std::int64_t startNanoseconds = 0; // CLOCK_MONOTONIC time of retrace 0
     std::int64_t retraceIndex = 0;     // the last retrace a deadline was handed out for
     std::int64_t resyncCount = 0;      // times the count was restarted after a late wake
+    bool started = false;              // a clock that was never started starts at the first
+                                       // deadline asked of it
 };
 
 // Offset of retrace n from the start, exact to the nanosecond (rounded down).

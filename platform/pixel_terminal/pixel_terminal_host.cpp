@@ -74,7 +74,6 @@ class PixelTerminalHost final : public Host {
     KeyDecoder decoder_{};
     DecodedKeys decoded_{};
     RetraceClock clock_{};
-    bool clockStarted_ = false;
     bool noticeShown_ = false;
     bool startInputTaken_ = false;
 };
@@ -186,10 +185,6 @@ void PixelTerminalHost::WaitForKeystroke(Machine& machine) {
 void PixelTerminalHost::WaitForRetrace(Machine& machine) {
     Present(machine);
     std::int64_t now = MonotonicNanoseconds();
-    if (!clockStarted_) {
-        StartRetraceClock(clock_, now);
-        clockStarted_ = true;
-    }
     const std::int64_t deadline = NextRetraceDeadline(clock_, now);
     // Wake for the terminal, keys and resizes on the way; return at the deadline.
     while (now < deadline) {

@@ -106,10 +106,6 @@ void TerminalHost::PollKeyboard(Machine& machine) {
 void TerminalHost::WaitForRetrace(Machine& machine) {
     Present(machine);
     std::int64_t now = MonotonicNanoseconds();
-    if (!clockStarted_) {
-        StartRetraceClock(clock_, now);
-        clockStarted_ = true;
-    }
     const std::int64_t deadline = NextRetraceDeadline(clock_, now);
     while ((now = MonotonicNanoseconds()) < deadline) {
         const unsigned events = tty::Wait(deadline - now);

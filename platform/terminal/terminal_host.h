@@ -50,7 +50,6 @@ class TerminalHost final : public Host {
     ShownTerminal shown_{};
     KeyDecoder decoder_{};
     RetraceClock clock_{};
-    bool clockStarted_ = false;
 };
 
 } // namespace pc

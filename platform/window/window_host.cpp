@@ -122,7 +122,6 @@ class WindowHost final : public Host {
     RetraceClock clock_{};
     WindowClose close_;
     WindowEnd end_;
-    bool clockStarted_ = false;
     bool fullScreen_;
     bool closeRequested_ = false;    // a close waiting to be typed as Escape
     bool closed_ = false;            // the window was closed at some time
@@ -308,10 +307,6 @@ void WindowHost::WaitForKeystroke(Machine& machine) {
 void WindowHost::WaitForRetrace(Machine& machine) {
     Present(machine);
     const std::int64_t now = MonotonicNanoseconds();
-    if (!clockStarted_) {
-        StartRetraceClock(clock_, now);
-        clockStarted_ = true;
-    }
     SleepUntilNanoseconds(NextRetraceDeadline(clock_, now));
     TakeEvents(machine);
     ++machine.vga.retraceCount;
