@@ -74,10 +74,13 @@ int CheckTempName(int directory, const NewFile& file) {
 
 // renameat2 with RENAME_NOREPLACE; where the file system does not know it, linkat (which
 // never replaces a name either) and unlink of the temporary name.
+// (C libraries without renameat2, such as the web build's, take the second way at once.)
 int RenameNoReplace(int directory, const char* from, const char* to) {
+#if defined(RENAME_NOREPLACE)
     if (renameat2(directory, from, directory, to, RENAME_NOREPLACE) == 0) return 0;
     if (errno == EEXIST) return kFileErrorNameTaken;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     if (linkat(directory, from, directory, to, 0) != 0)
         return errno == EEXIST ? kFileErrorNameTaken : errno;
     (void)unlinkat(directory, from, 0);
