@@ -25,10 +25,6 @@ class PacingHost final : public pc::Host {
     void PollKeyboard(pc::Machine&) override {}
     void WaitForRetrace(pc::Machine& machine) override {
         const std::int64_t now = pc::MonotonicNanoseconds();
-        if (!started_) {
-            pc::StartRetraceClock(clock_, now);
-            started_ = true;
-        }
         const std::int64_t deadline = pc::NextRetraceDeadline(clock_, now);
         pc::SleepUntilNanoseconds(deadline);
         wakeErrors.push_back(pc::MonotonicNanoseconds() - deadline);
@@ -45,7 +41,6 @@ class PacingHost final : public pc::Host {
 
   private:
     pc::RetraceClock clock_{};
-    bool started_ = false;
 };
 
 double Percentile(std::vector<std::int64_t> values, double fraction) {

@@ -5,9 +5,8 @@ namespace pc {
 
 std::int64_t TakeDueRetraces(PagePacer& pacer, std::int64_t nowNanoseconds) {
     RetraceClock& clock = pacer.clock;
-    if (!pacer.started) {
+    if (!clock.started) {
         StartRetraceClock(clock, nowNanoseconds);
-        pacer.started = true;
         return 0;
     }
     const std::int64_t reached = RetracesWithin(nowNanoseconds - clock.startNanoseconds);

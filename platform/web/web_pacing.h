@@ -24,7 +24,6 @@ inline constexpr std::int64_t kMaxCatchUpRetraces = 8;
 
 struct PagePacer {
     RetraceClock clock{};
-    bool started = false;
 };
 
 // The retraces whose deadlines lie at or before now and were not handed out before. The
