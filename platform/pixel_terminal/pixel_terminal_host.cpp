@@ -29,6 +29,7 @@
 #include "platform/kit/escapes.h"
 #include "platform/kit/exit_credit.h"
 #include "platform/kit/key_decoder.h"
+#include "platform/kit/keyboard_feed.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/tty.h"
 
@@ -72,7 +73,6 @@ class PixelTerminalHost final : public Host {
     PixelFrameBuffer out_{}; // the frame going out
     std::size_t sent_ = 0;   // of it, the bytes the terminal has taken
     KeyDecoder decoder_{};
-    DecodedKeys decoded_{};
     RetraceClock clock_{};
     bool noticeShown_ = false;
     bool startInputTaken_ = false;
@@ -113,8 +113,7 @@ void PixelTerminalHost::Send() {
 // Decodes bytes that arrived at `now` (none: only time passes) into the keyboard buffer.
 void PixelTerminalHost::Feed(Machine& machine, const std::uint8_t* bytes, std::size_t count,
                              std::int64_t now) {
-    DecodeKeys(decoder_, bytes, count, now, decoded_);
-    for (std::size_t i = 0; i < decoded_.count; ++i) PushKeystroke(machine, decoded_.keys[i]);
+    FeedKeyboard(decoder_, bytes, count, Charset::Utf8, now, machine);
 }
 
 void PixelTerminalHost::TakeInput(Machine& machine) {
