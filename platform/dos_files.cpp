@@ -254,14 +254,16 @@ int Target(TextFile& file, const char* typed, int base) {
     char name[kMaxFileNameBytes + 1];
     DosName(typed, name);
     if (name[0] == 0) return kFileErrorEmptyName;
-    if (!CurrentHost().FolderNamesAllowed() && std::strpbrk(name, kFolderSeparators) != nullptr)
+    const bool callerRules = CallerRules(); // a caller's name never names a folder
+    if ((callerRules || !CurrentHost().FolderNamesAllowed()) &&
+        std::strpbrk(name, kFolderSeparators) != nullptr)
         return kFileErrorFolderName;
-    if (CallerRules() && name[0] == '.') return kFileErrorHiddenName;
+    if (callerRules && name[0] == '.') return kFileErrorHiddenName;
     if (file.directory >= 0) close(file.directory);
     file.directory = -1;
     int folder = -1;
     int error = 0;
-    if (CallerRules()) {
+    if (callerRules) {
         error = CallerTarget(base, name, folder);
         if (error == 0) std::memcpy(file.targetName, name, std::strlen(name) + 1);
     } else {

@@ -13,13 +13,13 @@
 // folder's owner is followed, the rule of the kernel's fs.protected_symlinks. Trailing blanks
 // of a name are dropped, as DOS dropped them; a name that is empty then is refused.
 //
-// A caller's names (NameRules::Caller, host.h; such a host allows no folder names either) are
-// plain names in the host's folder: one starting with a dot and one of blanks only are
-// refused, so is a name that exists in any form (a symbolic link is never followed). The form is
-// written under an exclusive hidden name with mode 0600 and takes the name with its final mode
-// (0644 less the umask) only where nothing has it (new_file.h), so two callers racing for one name
-// cannot overwrite each other: the second gets kFileErrorNameTaken from CloseFile, with all of its
-// content kept for another name.
+// A caller's names (NameRules::Caller, host.h) are plain names in the host's folder, whatever
+// Host::FolderNamesAllowed says: one starting with a dot and one of blanks only are refused, so is
+// a name that exists in any form (a symbolic link is never followed). The form is written under an
+// exclusive hidden name with mode 0600 and takes the name with its final mode (0644 less the umask)
+// only where nothing has it (new_file.h), so two callers racing for one name cannot overwrite each
+// other: the second gets kFileErrorNameTaken from CloseFile, with all of its content kept for
+// another name.
 #pragma once
 
 #include <cstddef>

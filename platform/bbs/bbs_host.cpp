@@ -280,10 +280,6 @@ NameRules BbsHost::FileNameRules() {
     return settings_.caller ? NameRules::Caller : NameRules::User;
 }
 
-bool BbsHost::FolderNamesAllowed() {
-    return !settings_.caller;
-}
-
 // A run ended by the host: the reason on the last row the caller sees, the forms abandoned,
 // the log line, the connection closed.
 void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {

@@ -74,7 +74,6 @@ class BbsHost final : public Host {
     // A caller's names follow the caller's rules and name no folder (dos_files.h); --ansi-bbs
     // keeps the user's.
     NameRules FileNameRules() override;
-    bool FolderNamesAllowed() override;
     [[noreturn]] void EndProcess(Machine& machine, int status) override;
 
   private:
