@@ -1,5 +1,6 @@
 // adintro's program entry: picks a host (window, pixel terminal, or the headless host for
-// stills), binds it to the emulated PC and runs the intro.
+// stills), binds it to the emulated PC and runs the intro. Its own options are read here; the
+// hosts' options, help lines and opening come from the host registry (host_registry.h).
 //
 //   adintro                      window if a display is there, else the terminal
 //   adintro --window | --terminal
@@ -22,16 +23,10 @@
 #include "platform/host.h"
 #include "platform/kit/colour.h"
 #include "platform/kit/command_line.h"
+#include "platform/kit/host_registry.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/still_png.h"
 #include "platform/pc.h"
-
-#if defined(TAVIK_HAVE_WINDOW)
-#include "platform/window/window_host.h"
-#endif
-#if defined(TAVIK_HAVE_PIXEL_TERMINAL)
-#include "platform/pixel_terminal/pixel_terminal_host.h"
-#endif
 
 namespace {
 
@@ -41,82 +36,57 @@ inline constexpr int kMaxPasses = 1'000'000;
 
 inline constexpr std::string_view kProgram = "adintro";
 
-enum OptionId {
-    kHelp,
-    kVersion,
-    kWindow,
-    kFullScreen,
-    kTerminal,
-    kScreenshot,
-    kPasses,
-    kClock,
-    kColor
+enum OptionId { kHelp, kVersion, kScreenshot, kPasses, kClock, kColor };
+
+constexpr pc::cli::Option kOwnOptions[] = {
+    {kHelp, "help", 'h', false},          {kVersion, "version", 'V', false},
+    {kScreenshot, "screenshot", 0, true}, {kPasses, "passes", 0, true},
+    {kClock, "clock", 0, true},           {kColor, "color", 0, true},
 };
 
-// clang-format off
-constexpr pc::cli::Option kOptions[] = {
-    {kHelp, "help", 'h', false},
-    {kVersion, "version", 'V', false},
-#if defined(TAVIK_HAVE_WINDOW)
-    {kWindow, "window", 0, false},
-    {kFullScreen, "fullscreen", 0, false},
-#endif
-#if defined(TAVIK_HAVE_PIXEL_TERMINAL)
-    {kTerminal, "terminal", 0, false},
-#endif
-    {kScreenshot, "screenshot", 0, true},
-    {kPasses, "passes", 0, true},
-    {kClock, "clock", 0, true},
-    {kColor, "color", 0, true},
-};
-// clang-format on
-
-inline constexpr std::string_view kHelpText =
+inline constexpr std::string_view kHelpHead =
     "Usage: adintro [OPTION]...\n"
     "The Tavik board advertisement intro: a logo over a turning star field and a\n"
     "message scroller, at the pace of a VGA's vertical retrace. Escape ends it and\n"
     "leaves a coloured credit line.\n"
     "\n"
-    "Options:\n"
-#if defined(TAVIK_HAVE_WINDOW)
-    "      --window           show it in a window (the default when there is a display)\n"
-    "      --fullscreen       start the window in full screen\n"
-#endif
-#if defined(TAVIK_HAVE_PIXEL_TERMINAL)
-    "      --terminal         show it in this terminal as pixel graphics\n"
-#endif
-    "      --color=TIER       colours for the terminal (the pixels and the credit line):\n"
-    "                         16, 256 or 24bit (default: from COLORTERM and TERM)\n"
-    "      --screenshot=FILE  no display: run start-up and N passes, write the frame as\n"
-    "                         a 320x200 indexed PNG (its palette the DAC's, each 6-bit\n"
-    "                         level v as (v << 2) | (v >> 4))\n"
-    "      --passes=N         passes before the still is taken (default 0)\n"
-    "      --clock=HH:MM:SS.hh  the time the stars are seeded from (default: now)\n"
-    "  -h, --help             show this help and exit\n"
-    "  -V, --version          show the version and exit\n"
-    "\n"
-    "Keys:\n"
-    "  Escape     ends the intro\n"
-#if defined(TAVIK_HAVE_WINDOW)
-    "  Alt+Enter, F11  full screen on and off (in a window)\n"
-#endif
+    "Options:\n";
+
+constexpr pc::HelpLine kOwnHelp[] = {
+    {pc::HelpPlace::Colour,
+     "      --color=TIER       colours for the terminal (the pixels and the credit line):\n"
+     "                         16, 256 or 24bit (default: from COLORTERM and TERM)\n"},
+    {pc::HelpPlace::Still,
+     "      --screenshot=FILE  no display: run start-up and N passes, write the frame as\n"
+     "                         a 320x200 indexed PNG (its palette the DAC's, each 6-bit\n"
+     "                         level v as (v << 2) | (v >> 4))\n"
+     "      --passes=N         passes before the still is taken (default 0)\n"
+     "      --clock=HH:MM:SS.hh  the time the stars are seeded from (default: now)\n"},
+    {pc::HelpPlace::Info, "  -h, --help             show this help and exit\n"
+                          "  -V, --version          show the version and exit\n"},
+};
+
+inline constexpr std::string_view kHelpKeys = "\n"
+                                              "Keys:\n"
+                                              "  Escape     ends the intro\n";
+
+inline constexpr std::string_view kHelpEnd =
     "\n"
     "Exit status:\n"
     "  0  the intro ended, or help or version shown\n"
     "  1  the still could not be written\n"
     "  2  a usage error, or no display or terminal to show it on\n";
 
-enum class Mode { Automatic, Window, Terminal, Screenshot };
-
 struct Options {
-    Mode mode = Mode::Automatic;
+    int chosen = pc::kNoHostChosen; // a host of the registry, or kOwnHostChosen: --screenshot
     std::string screenshotPath;
     int passes = 0;
     bool clockGiven = false;
     pc::DosTime clock{};
     bool passesGiven = false;
-    bool fullScreen = false;
 };
+
+constexpr pc::HostProgram kHostProgram = {pc::ProgramId::Adintro, kProgram, kExitOk};
 
 pc::Machine machine{};
 
@@ -146,56 +116,65 @@ bool ParseClock(std::string_view text, pc::DosTime& time) {
     return true;
 }
 
-void SetMode(Options& options, Mode mode) {
-    if (options.mode != Mode::Automatic && options.mode != mode) Fail("choose one way to show it");
-    options.mode = mode;
+void ReadHostOption(const pc::cli::Reader& reader, Options& options) {
+    bool conflict = false;
+    const std::string_view error =
+        pc::ReadHostOption(pc::BuiltHosts(), pc::ProgramId::Adintro, reader.id, reader.value,
+                           options.chosen, conflict);
+    if (conflict) Fail("choose one way to show it");
+    if (!error.empty()) Fail(error);
+}
+
+void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
+    switch (reader.id) {
+    case kHelp:
+        pc::cli::ExitWithText(pc::HelpText(pc::BuiltHosts(), pc::ProgramId::Adintro, kHelpHead,
+                                           kOwnHelp, kHelpKeys, kHelpEnd));
+    case kVersion:
+        pc::cli::ExitWithText("adintro " ADINTRO_VERSION "\nTavik board advertisement intro\n");
+    case kScreenshot:
+        if (!pc::Choose(options.chosen, pc::kOwnHostChosen)) Fail("choose one way to show it");
+        options.screenshotPath = reader.value;
+        if (options.screenshotPath.empty()) Fail("--screenshot needs a file name");
+        break;
+    case kPasses:
+        if (!ParseNumber(reader.value, 0, kMaxPasses, options.passes))
+            Fail("--passes takes a whole number from 0 to 1000000");
+        options.passesGiven = true;
+        break;
+    case kColor: {
+        pc::ColourTier tier{};
+        if (!pc::ParseColourTier(reader.value, tier)) Fail("--color takes 16, 256 or 24bit");
+        pc::OverrideColourTier(tier);
+        break;
+    }
+    case kClock:
+        if (!ParseClock(reader.value, options.clock)) Fail("--clock takes a time as HH:MM:SS.hh");
+        options.clockGiven = true;
+        break;
+    default:
+        break;
+    }
 }
 
 Options ParseArguments(int argc, char** argv) {
     Options options;
-    pc::cli::Reader reader(argc, argv, kOptions);
+    pc::OptionTable table;
+    pc::BuildOptionTable(pc::BuiltHosts(), pc::ProgramId::Adintro, kOwnOptions, table);
+    pc::cli::Reader reader(argc, argv, table.View());
     while (reader.Next()) {
-        switch (reader.id) {
-        case kHelp:
-            pc::cli::ExitWithText(kHelpText);
-        case kVersion:
-            pc::cli::ExitWithText("adintro " ADINTRO_VERSION "\nTavik board advertisement intro\n");
-        case kWindow:
-            SetMode(options, Mode::Window);
-            break;
-        case kFullScreen:
-            SetMode(options, Mode::Window);
-            options.fullScreen = true;
-            break;
-        case kTerminal:
-            SetMode(options, Mode::Terminal);
-            break;
-        case kScreenshot:
-            SetMode(options, Mode::Screenshot);
-            options.screenshotPath = reader.value;
-            if (options.screenshotPath.empty()) Fail("--screenshot needs a file name");
-            break;
-        case kPasses:
-            if (!ParseNumber(reader.value, 0, kMaxPasses, options.passes))
-                Fail("--passes takes a whole number from 0 to 1000000");
-            options.passesGiven = true;
-            break;
-        case kColor: {
-            pc::ColourTier tier{};
-            if (!pc::ParseColourTier(reader.value, tier)) Fail("--color takes 16, 256 or 24bit");
-            pc::OverrideColourTier(tier);
-            break;
-        }
-        case kClock:
-            if (!ParseClock(reader.value, options.clock))
-                Fail("--clock takes a time as HH:MM:SS.hh");
-            options.clockGiven = true;
-            break;
+        if (reader.id >= pc::kFirstHostOptionId) {
+            ReadHostOption(reader, options);
+        } else {
+            ReadOwnOption(reader, options);
         }
     }
     if (!reader.error.empty()) Fail(reader.error);
-    if (options.mode != Mode::Screenshot && (options.passesGiven || options.clockGiven))
+    if (options.chosen != pc::kOwnHostChosen && (options.passesGiven || options.clockGiven))
         Fail("--passes and --clock go with --screenshot");
+    const std::string_view error =
+        pc::CheckHostOptions(pc::BuiltHosts(), pc::ProgramId::Adintro, options.chosen);
+    if (!error.empty()) Fail(error);
     return options;
 }
 
@@ -212,58 +191,29 @@ int TakeStill(const Options& options) {
     return kExitOk;
 }
 
-std::unique_ptr<pc::Host> OpenWindow(const Options& options, std::string& error) {
-#if defined(TAVIK_HAVE_WINDOW)
-    return pc::OpenWindowHost(error, {.fullScreen = options.fullScreen});
-#else
-    (void)options;
-    error = "this adintro was built without the window host";
-    return nullptr;
-#endif
-}
-
-std::unique_ptr<pc::Host> OpenTerminal(std::string& error) {
-#if defined(TAVIK_HAVE_PIXEL_TERMINAL)
-    return pc::OpenPixelTerminalHost(error);
-#else
-    error = "this adintro was built without the terminal host";
-    return nullptr;
-#endif
-}
-
-bool DisplayPresent() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-}
-
+// The chosen host, or the window when there is a display and then the terminal; the reasons
+// of the hosts that did not open are told only when none did.
 std::unique_ptr<pc::Host> OpenHost(const Options& options) {
-    const Mode mode = options.mode;
-    std::string windowError;
-    std::string terminalError;
-    std::unique_ptr<pc::Host> host;
-    if (mode == Mode::Window || (mode == Mode::Automatic && DisplayPresent())) {
-        host = OpenWindow(options, windowError);
-        if (host != nullptr || mode == Mode::Window) {
-            if (host == nullptr)
-                std::fprintf(stderr, "adintro: no window: %s\n", windowError.c_str());
-            return host;
-        }
+    pc::HostFailures failures;
+    std::unique_ptr<pc::Host> host =
+        pc::OpenChosenHost(pc::BuiltHosts(), kHostProgram, options.chosen, failures);
+    if (host != nullptr) return host;
+    for (std::size_t i = 0; i < failures.count; ++i) {
+        const pc::HostFailure& failure = failures.failures[i];
+        std::fprintf(stderr, "adintro: no %.*s: %s\n", static_cast<int>(failure.noun.size()),
+                     failure.noun.data(), failure.reason.c_str());
     }
-    host = OpenTerminal(terminalError);
-    if (host == nullptr) {
-        if (!windowError.empty())
-            std::fprintf(stderr, "adintro: no window: %s\n", windowError.c_str());
-        std::fprintf(stderr, "adintro: no terminal: %s\n", terminalError.c_str());
-    }
-    return host;
+    if (failures.count == 0)
+        std::fprintf(stderr,
+                     "adintro: no terminal: this adintro was built without the terminal host\n");
+    return nullptr;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const Options options = ParseArguments(argc, argv);
-    if (options.mode == Mode::Screenshot) return TakeStill(options);
+    if (options.chosen == pc::kOwnHostChosen) return TakeStill(options);
     std::unique_ptr<pc::Host> host = OpenHost(options);
     if (host == nullptr) return kExitUsage;
     pc::MachineBinding binding(machine, *host);

@@ -16,6 +16,10 @@ namespace pc {
 // host's folder only, never an existing name, never through a link (dos_files.h).
 enum class NameRules : std::uint8_t { User, Caller };
 
+// The exit status of a run whose window was closed while it waited (the window host, when
+// closing means the line dropped): open forms abandoned, nothing saved.
+inline constexpr int kWindowClosedStatus = 2;
+
 class Host {
   public:
     virtual ~Host() = default;

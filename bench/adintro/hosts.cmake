@@ -14,6 +14,7 @@ if(TARGET adintro_logic AND TARGET tavik_pixel_terminal)
     adintro_logic tavik_headless tavik_pixel_terminal benchmark::benchmark)
   if(TARGET tavik_window)
     target_link_libraries(host_frame_bench PRIVATE tavik_window)
+    target_compile_definitions(host_frame_bench PRIVATE TAVIK_HAVE_WINDOW=1)
   endif()
 
   add_executable(host_pacing ${CMAKE_CURRENT_LIST_DIR}/host_pacing.cpp)

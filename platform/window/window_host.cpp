@@ -18,7 +18,6 @@
 // signal ends the program by itself, as on the terminal hosts.
 #include "window_host.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,9 +36,8 @@
 #include "window_icon.h"
 #include "window_keys.h"
 
-// Last: Xlib's macros (None, Bool, Status...) would clash with the names above.
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
+// Last: SDL's and Xlib's headers (sdl_library.h).
+#include "sdl_library.h"
 
 namespace pc {
 
@@ -54,6 +52,9 @@ constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 // full screen.
 constexpr std::int64_t kPointerIdleNanoseconds = 1'000'000'000;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
+
+// SDL and Xlib, loaded when the first window opens.
+const SdlLibrary* sdl = nullptr;
 
 // X errors about our window mean another client destroyed it: the run ends as on a close.
 // Other errors go to the handler that was there before (SDL's, then Xlib's).
@@ -77,10 +78,11 @@ int OnXError(Display* display, XErrorEvent* error) {
 void WatchXWindow(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    if (sdl->SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return;
     xWatch.display = info.info.x11.display;
     xWatch.window = info.info.x11.window;
-    xWatch.previous = XSetErrorHandler(OnXError);
+    xWatch.previous = sdl->XSetErrorHandler(OnXError);
 }
 
 class WindowHost final : public Host {
@@ -131,16 +133,16 @@ class WindowHost final : public Host {
 };
 
 void WindowHost::Close() {
-    if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+    if (shadow_ != nullptr) sdl->SDL_FreeSurface(shadow_);
     shadow_ = nullptr;
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (window_ != nullptr) sdl->SDL_DestroyWindow(window_);
     window_ = nullptr;
     surface_ = nullptr;
     // The errors a destroyed window still brings come in now, before SDL_Quit gives Xlib its
     // own handler back (which ends the process on any error).
-    if (xWatch.display != nullptr) XSync(xWatch.display, False);
+    if (xWatch.display != nullptr) sdl->XSync(xWatch.display, False);
     xWatch.display = nullptr;
-    SDL_Quit();
+    sdl->SDL_Quit();
 }
 
 // The process ends with the window only hidden. Destroying it can race SDL's wake-up
@@ -148,7 +150,7 @@ void WindowHost::Close() {
 // server may take the destroy first and answer the message with an error that ends the
 // process with status 1. The server removes the window when the process's connection closes.
 void WindowHost::Exit(int status) {
-    if (window_ != nullptr) SDL_HideWindow(window_);
+    if (window_ != nullptr) sdl->SDL_HideWindow(window_);
     std::exit(status);
 }
 
@@ -156,12 +158,12 @@ void WindowHost::Exit(int status) {
 // file and an older file of its name stays as it was.
 void WindowHost::HangUp() {
     AbandonOpenFiles();
-    Exit(kHangUpStatus);
+    Exit(kWindowClosedStatus);
 }
 
 void WindowHost::AcquireSurface() {
-    surface_ = SDL_GetWindowSurface(window_);
-    if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+    surface_ = sdl->SDL_GetWindowSurface(window_);
+    if (shadow_ != nullptr) sdl->SDL_FreeSurface(shadow_);
     shadow_ = nullptr;
     if (surface_ == nullptr) return;
     PixelLayout layout{};
@@ -169,8 +171,8 @@ void WindowHost::AcquireSurface() {
         layout = PixelLayout{surface_->format->Rshift, surface_->format->Gshift,
                              surface_->format->Bshift};
     } else {
-        shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
-                                                 SDL_PIXELFORMAT_XRGB8888);
+        shadow_ = sdl->SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
+                                                      SDL_PIXELFORMAT_XRGB8888);
     }
     ResizeWindowFrame(*frame_, surface_->w, surface_->h, layout);
 }
@@ -180,7 +182,7 @@ void WindowHost::Present(const Machine& machine) {
     if (surface_ == nullptr) return;
     SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
     std::array<ViewRect, kMaxUpdateRects> rects{};
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    if (SDL_MUSTLOCK(target) && sdl->SDL_LockSurface(target) != 0) return;
     auto* pixels = static_cast<std::uint8_t*>(target->pixels);
     const auto retraces =
         static_cast<std::uint64_t>(RetracesWithin(MonotonicNanoseconds() - openedNanoseconds_));
@@ -188,7 +190,7 @@ void WindowHost::Present(const Machine& machine) {
         machine.vga.mode == kModeGraphics
             ? RenderWindowFrame(*frame_, machine.vga, pixels, target->pitch, rects)
             : RenderWindowText(*frame_, machine.text, retraces, pixels, target->pitch, rects);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (SDL_MUSTLOCK(target)) sdl->SDL_UnlockSurface(target);
     if (count == 0) return;
     std::array<SDL_Rect, kMaxUpdateRects> sdlRects{};
     for (int i = 0; i < count; ++i) {
@@ -197,10 +199,10 @@ void WindowHost::Present(const Machine& machine) {
         sdlRect = SDL_Rect{rect.x, rect.y, rect.width, rect.height};
         if (shadow_ != nullptr) {
             SDL_Rect destination = sdlRect;
-            SDL_BlitSurface(shadow_, &sdlRect, surface_, &destination);
+            sdl->SDL_UpperBlit(shadow_, &sdlRect, surface_, &destination);
         }
     }
-    SDL_UpdateWindowSurfaceRects(window_, sdlRects.data(), count);
+    sdl->SDL_UpdateWindowSurfaceRects(window_, sdlRects.data(), count);
 }
 
 // Until the cursor next turns on or off, rounded up so that the wait ends after the edge.
@@ -215,8 +217,8 @@ int WindowHost::MillisecondsToBlinkEdge() const {
 
 void WindowHost::ToggleFullScreen() {
     fullScreen_ = !fullScreen_;
-    SDL_SetWindowFullscreen(window_,
-                            fullScreen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+    sdl->SDL_SetWindowFullscreen(
+        window_, fullScreen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     AcquireSurface();
     ShowPointer(!fullScreen_);
     pointerMovedNanoseconds_ = MonotonicNanoseconds();
@@ -224,7 +226,7 @@ void WindowHost::ToggleFullScreen() {
 
 void WindowHost::ShowPointer(bool shown) {
     if (shown == pointerShown_) return;
-    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    sdl->SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
     pointerShown_ = shown;
 }
 
@@ -281,11 +283,11 @@ bool RoomFor(const Machine& machine, const SDL_Event& event) {
 // loses nothing. A close request hangs up, or types Escape; with the buffer full that waits
 // for room, so closing the window always ends the program.
 void WindowHost::TakeEvents(Machine& machine) {
-    SDL_PumpEvents();
+    sdl->SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    while (sdl->SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (!RoomFor(machine, event)) break;
-        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        sdl->SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         HandleEvent(machine, event);
     }
     if (xWatch.gone) closeRequested_ = true;
@@ -298,7 +300,7 @@ void WindowHost::WaitForKeystroke(Machine& machine) {
     TakeEvents(machine);
     Present(machine);
     while (!KeystrokeWaiting(machine)) {
-        SDL_WaitEventTimeout(nullptr, MillisecondsToBlinkEdge());
+        sdl->SDL_WaitEventTimeout(nullptr, MillisecondsToBlinkEdge());
         TakeEvents(machine);
         Present(machine);
     }
@@ -316,7 +318,7 @@ void WindowHost::WaitForRetrace(Machine& machine) {
 // is typed from now on, or a close; a window closed already has been dismissed.
 void WindowHost::EndProcess(Machine& machine, int status) {
     if (end_ == WindowEnd::LeaveCredit && isatty(STDOUT_FILENO) != 0) {
-        if (window_ != nullptr) SDL_HideWindow(window_);
+        if (window_ != nullptr) sdl->SDL_HideWindow(window_);
         PrintCreditLine(machine.text);
         Exit(status);
     }
@@ -330,7 +332,7 @@ void WindowHost::EndProcess(Machine& machine, int status) {
 // The largest whole multiple of 320x240 (up to 960x720) that fits the usable desktop.
 void StartSize(int& width, int& height) {
     SDL_Rect bounds{0, 0, kAspectWidth * kLargestStartScale, kAspectHeight * kLargestStartScale};
-    SDL_GetDisplayUsableBounds(0, &bounds);
+    sdl->SDL_GetDisplayUsableBounds(0, &bounds);
     int scale = std::min(bounds.w / kAspectWidth, bounds.h / kAspectHeight);
     scale = std::clamp(scale, 1, kLargestStartScale);
     width = kAspectWidth * scale;
@@ -339,17 +341,17 @@ void StartSize(int& width, int& height) {
 
 void SetIcon(SDL_Window* window) {
     // SDL copies the pixels; the surface only lends them the table.
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+    SDL_Surface* icon = sdl->SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint32_t*>(kWindowIcon.data()), kWindowIconSize, kWindowIconSize, 32,
         kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr) return;
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
+    sdl->SDL_SetWindowIcon(window, icon);
+    sdl->SDL_FreeSurface(icon);
 }
 
 bool FailWith(std::string& error, std::string_view reason) {
-    error = std::string(reason) + SDL_GetError();
-    SDL_Quit();
+    error = std::string(reason) + sdl->SDL_GetError();
+    sdl->SDL_Quit();
     return false;
 }
 
@@ -373,20 +375,25 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 std::unique_ptr<Host> OpenWindowHost(std::string& error, const WindowOptions& options) {
+    sdl = LoadSdlLibrary(error);
+    if (sdl == nullptr) {
+        error = "cannot open a window: " + error;
+        return nullptr;
+    }
     // The window surface must be the driver's own image, not an OpenGL texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl->SDL_Init(SDL_INIT_VIDEO) != 0) {
         FailWith(error, "cannot open a window: ");
         return nullptr;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl->SDL_GetCurrentVideoDriver();
     const std::string_view driverName = driver != nullptr ? driver : "";
     for (std::string_view invisible : kInvisibleDrivers) {
         if (driverName != invisible) continue;
         error = "cannot open a window: no display (SDL picked its '" + std::string(driverName) +
                 "' video driver)";
-        SDL_Quit();
+        sdl->SDL_Quit();
         return nullptr;
     }
     int width = 0;
@@ -396,14 +403,15 @@ std::unique_ptr<Host> OpenWindowHost(std::string& error, const WindowOptions& op
         options.fullScreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u;
     const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_RESIZABLE) | fullScreen;
     SDL_Window* window =
-        SDL_CreateWindow(std::string(options.title).c_str(), SDL_WINDOWPOS_CENTERED,
-                         SDL_WINDOWPOS_CENTERED, width, height, flags);
+        sdl->SDL_CreateWindow(std::string(options.title).c_str(), SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window == nullptr) {
         FailWith(error, "cannot open a window: ");
         return nullptr;
     }
     SetIcon(window);
-    SDL_StartTextInput(); // characters outside ASCII (layouts, compose, dead keys) come as text
+    sdl->SDL_StartTextInput(); // characters outside ASCII (layouts, compose, dead keys) come as
+                               // text
     auto host = std::make_unique<WindowHost>(window, options);
     return host;
 }

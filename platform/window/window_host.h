@@ -13,7 +13,8 @@ namespace pc {
 // What closing the window means to the program.
 enum class WindowClose {
     TypeEscape, // the Escape key, which ends the intro
-    HangUp,     // the run ends as when its line drops: open forms abandoned, exit status 2
+    HangUp,     // the run ends as when its line drops: open forms abandoned,
+                // kWindowClosedStatus
 };
 
 // What the window leaves when the program ends.
@@ -23,8 +24,6 @@ enum class WindowEnd {
                  // there (started from a desktop), the window shows the text screen until a
                  // key or a close
 };
-
-inline constexpr int kHangUpStatus = 2;
 
 // The defaults are the intro's window.
 struct WindowOptions {

@@ -1,0 +1,218 @@
+// The BBS connection host's entry in the host registry: appgen's BBS modes (--ansi-bbs,
+// --door, --door-stdio, --telnet) and the callers' settings (--forms, --idle, --log, and
+// --charset, which it shares with the terminal host). The options are kept here as read; on
+// opening they become the host's BbsSettings, with the drop file's connection, node, alias
+// and time left.
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bbs_host.h"
+#include "door32.h"
+#include "platform/kit/host_registry.h"
+#include "platform/kit/output_profile.h"
+
+namespace pc {
+
+namespace {
+
+inline constexpr double kMaxIdleMinutes = 24 * 60;
+inline constexpr std::size_t kDropFileBytes = 4096;
+inline constexpr mode_t kLogMode = 0640;
+
+enum BbsOption : std::size_t {
+    kCharset,
+    kAnsiBbs,
+    kDoor,
+    kDoorStdio,
+    kTelnet,
+    kForms,
+    kIdle,
+    kLog
+};
+
+// clang-format off
+constexpr HostOption kAppgenOptions[] = {
+    kCharsetOption,
+    {"ansi-bbs", false, true, {HelpPlace::Hosts,
+     "      --ansi-bbs         run in this terminal with only ANSI.SYS sequences and 16\n"
+     "                         colours, in code page 437\n"}},
+    {"door", true, true, {HelpPlace::Hosts,
+     "      --door=FILE        run as a BBS door from a DOOR32.SYS drop file: comm type 2\n"
+     "                         is its socket with telnet, 0 and 1 standard input/output\n"}},
+    {"door-stdio", false, true, {HelpPlace::Hosts,
+     "      --door-stdio       a door on standard input and output, whatever the drop\n"
+     "                         file's comm type\n"}},
+    {"telnet", false, true, {HelpPlace::Hosts,
+     "      --telnet           speak telnet on the connection (a telnet service from\n"
+     "                         inetd or systemd: standard input and output)\n"}},
+    {"forms", true, false, {HelpPlace::Hosts,
+     "      --forms=DIR        where callers' forms go (default: the current folder)\n"}},
+    {"idle", true, false, {HelpPlace::Hosts,
+     "      --idle=MINUTES     end a caller's run after this long without a key\n"
+     "                         (default 10; fractions allowed)\n"}},
+    {"log", true, false, {HelpPlace::Hosts,
+     "      --log=FILE         add the callers' log lines to FILE (default: standard\n"
+     "                         error)\n"}},
+};
+// clang-format on
+
+// The options as read.
+struct BbsChoice {
+    bool ansiBbs = false;
+    std::string doorPath;
+    bool doorStdio = false;
+    bool telnet = false;
+    std::string formsPath;
+    double idleMinutes = 10;
+    std::string logPath;
+};
+BbsChoice choice;
+
+bool Caller() {
+    return !choice.doorPath.empty() || choice.doorStdio || choice.telnet;
+}
+
+// A decimal number of minutes above 0 and at most a day.
+bool ParseMinutes(std::string_view text, double& minutes) {
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    minutes = std::strtod(copy.c_str(), &end);
+    return !copy.empty() && errno == 0 && end == copy.c_str() + copy.size() &&
+           std::isfinite(minutes) && minutes > 0 && minutes <= kMaxIdleMinutes;
+}
+
+// A value that must not be empty: "" or the error.
+std::string_view Keep(std::string& kept, std::string_view value, std::string_view error) {
+    kept = value;
+    return kept.empty() ? error : std::string_view{};
+}
+
+std::string_view ReadBbsOption(ProgramId, std::size_t index, std::string_view value) {
+    switch (index) {
+    case kCharset:
+        return ReadCharsetOption(value);
+    case kAnsiBbs:
+        choice.ansiBbs = true;
+        return {};
+    case kDoor:
+        return Keep(choice.doorPath, value, "--door needs a drop file");
+    case kDoorStdio:
+        choice.doorStdio = true;
+        return {};
+    case kTelnet:
+        choice.telnet = true;
+        return {};
+    case kForms:
+        return Keep(choice.formsPath, value, "--forms needs a folder");
+    case kIdle:
+        if (!ParseMinutes(value, choice.idleMinutes))
+            return "--idle takes minutes, more than 0 and at most 1440";
+        return {};
+    case kLog:
+        return Keep(choice.logPath, value, "--log needs a file name");
+    default:
+        return {};
+    }
+}
+
+std::string_view CheckBbsOptions(ProgramId, bool) {
+    if (choice.ansiBbs && Caller()) return "--ansi-bbs is for this terminal, not for callers";
+    if (!Caller() && (!choice.formsPath.empty() || !choice.logPath.empty()))
+        return "--forms and --log are for callers (--door, --door-stdio, --telnet)";
+    return {};
+}
+
+bool ConnectionGiven() {
+    return true;
+}
+
+// Reads the drop file into the settings: the connection (comm type 2: the socket handle, with
+// telnet; else standard input and output), the node, the alias and the time left.
+bool ReadDropFile(BbsSettings& settings, std::string& error) {
+    FILE* file = std::fopen(choice.doorPath.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot read the drop file " + cli::Printable(choice.doorPath) + ": " +
+                std::strerror(errno);
+        return false;
+    }
+    char text[kDropFileBytes];
+    const std::size_t size = std::fread(text, 1, sizeof text, file);
+    std::fclose(file);
+    door32::DropFile drop;
+    const char* reason = "";
+    if (!door32::Parse({text, size}, drop, reason)) {
+        error = "the drop file " + cli::Printable(choice.doorPath) + ": " + reason;
+        return false;
+    }
+    if (drop.commType == door32::CommType::Telnet && !choice.doorStdio) {
+        settings.input = drop.handle;
+        settings.output = drop.handle;
+        settings.telnet = true;
+    }
+    settings.node = drop.node;
+    std::snprintf(settings.alias, sizeof settings.alias, "%s", drop.alias.View().data());
+    settings.timeLeftNanoseconds = drop.minutesLeft * kNanosecondsPerMinute;
+    return true;
+}
+
+// Opens path into descriptor (>= 0), or says why not as "cannot open the WHAT PATH: ...".
+bool OpenNamed(const std::string& path, int flags, std::string_view what, int& descriptor,
+               std::string& error) {
+    descriptor = open(path.c_str(), flags, kLogMode);
+    if (descriptor >= 0) return true;
+    error = "cannot open the " + std::string(what) + " " + cli::Printable(path) + ": " +
+            std::strerror(errno);
+    return false;
+}
+
+// The settings as the options ask: a caller (door or telnet service) or this terminal.
+bool BuildSettings(const HostProgram& program, BbsSettings& settings, std::string& error) {
+    settings.caller = !choice.ansiBbs;
+    settings.telnet = choice.telnet;
+    settings.charset = RunCharset(Profile::AnsiBbs);
+    settings.idleNanoseconds =
+        static_cast<std::int64_t>(choice.idleMinutes * static_cast<double>(kNanosecondsPerMinute));
+    settings.savedStatus = program.finishedStatus;
+    if (!choice.doorPath.empty() && !ReadDropFile(settings, error)) return false;
+    if (!choice.formsPath.empty() &&
+        !OpenNamed(choice.formsPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC, "forms folder",
+                   settings.formsDirectory, error))
+        return false;
+    return choice.logPath.empty() ||
+           OpenNamed(choice.logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, "log",
+                     settings.logDescriptor, error);
+}
+
+std::unique_ptr<Host> OpenBbs(const HostProgram& program, std::string& error) {
+    BbsSettings settings;
+    if (!BuildSettings(program, settings, error)) return nullptr;
+    auto host = std::make_unique<BbsHost>(settings);
+    if (!host->Open(error)) return nullptr;
+    return host;
+}
+
+} // namespace
+
+extern const HostEntry kBbsEntry;
+const HostEntry kBbsEntry = {
+    .noun = "connection",
+    .offers = {{
+        {.served = true,
+         .options = kAppgenOptions,
+         .choiceWords = "the BBS modes (--ansi-bbs, --door, --door-stdio, --telnet)",
+         .choiceIsGroup = true},
+        {},
+    }},
+    .readOption = ReadBbsOption,
+    .checkOptions = CheckBbsOptions,
+    .canServe = ConnectionGiven,
+    .open = OpenBbs,
+};
+
+} // namespace pc
