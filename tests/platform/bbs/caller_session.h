@@ -48,6 +48,7 @@ class CallerSession {
     bool WaitForExit(int timeoutMilliseconds);
     void HangUp(); // closes the test's end
     std::string ErrorText() const;
+    pid_t Pid() const { return pid_; }
 
     AnsiBbsTerminal model;
     std::string telnetCommands; // the IAC sequences the program sent, in order
