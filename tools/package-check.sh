@@ -7,7 +7,10 @@
 #   - the desktop entries pass desktop-file-validate;
 #   - the manual pages lint clean (mandoc, groff) and man renders them without a warning;
 #   - cpack makes tavik_VERSION_ARCH.deb holding the same files, owned by root, with the
-#     section, version and the shared-library dependencies dpkg-shlibdeps found;
+#     section, version and the shared-library dependencies dpkg-shlibdeps found, and, with
+#     the window host, SDL2 and Xlib, which the window host loads only when a window opens
+#     (so the programs link neither: they are no NEEDED entry of theirs);
+#   - with the window host, the installed adintro opens its window under Xvfb;
 #   - the changelog's newest entry is the project's version;
 #   - lintian finds no error in the .deb (its warnings and notes are printed).
 # Needs no terminal and no display; runs as root (or installs its packages through sudo).
@@ -66,6 +69,30 @@ reports_version() {
 for program in appgen adintro; do
   check "installed $program runs and reports $version" reports_version "$program"
 done
+
+window_host=$(sed -n 's/^TAVIK_HOST_WINDOW:BOOL=//p' "$build/CMakeCache.txt")
+# The window host's libraries are loaded with dlopen, never linked.
+links_no_display_library() {
+  local needed
+  needed=$(objdump -p "$stage/usr/$bindir/$1" | awk '$1 == "NEEDED" {print $2}')
+  echo "   $1 links: $(echo $needed)"
+  ! grep -Eq 'SDL|X11|xcb|wayland|pulse|asound' <<<"$needed"
+}
+# Runs until it is stopped (timeout's 124) only when its window opened; no window ends it
+# with status 2 at once.
+opens_window() {
+  local status=0
+  timeout 3 xvfb-run -a "$stage/usr/$bindir/adintro" --window </dev/null >/dev/null 2>&1 ||
+    status=$?
+  [ "$status" -eq 124 ]
+}
+for program in appgen adintro; do
+  check "installed $program links no SDL, X11, Wayland or audio library" \
+    links_no_display_library "$program"
+done
+if [ "$window_host" = ON ]; then
+  check "installed adintro --window opens its window (SDL2 loaded at run time)" opens_window
+fi
 
 # PNG: bytes 16-23 are the width and height (big-endian), byte 25 the colour type (6: RGBA).
 icon_matches_folder() {
@@ -131,12 +158,14 @@ if [ -f "$deb" ]; then
   check "Version is $version (it is $package_version)" [ "$package_version" = "$version" ]
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "   Depends: $depends"
-  libraries=(libc6 libpng16-16)
-  [ "$(sed -n 's/^TAVIK_HOST_WINDOW:BOOL=//p' "$build/CMakeCache.txt")" = ON ] &&
-    libraries+=(libsdl2-2.0-0)
-  for library in "${libraries[@]}"; do
+  for library in libc6 libpng16-16; do
     check "Depends names $library (from dpkg-shlibdeps)" grep -q "\b$library (" <<<"$depends"
   done
+  if [ "$window_host" = ON ]; then
+    for library in libsdl2-2.0-0 libx11-6; do
+      check "Depends names $library (loaded by the window host)" grep -q "\b$library (" <<<"$depends"
+    done
+  fi
 
   echo "== package: lintian"
   # lintian warns when it runs as root; that line is not about the package.
