@@ -4,7 +4,8 @@
 # key on the first page, and for each caller process this prints the CPU it used over
 # SECONDS (it must block: the target is at most 1% of a core) and its memory (RSS, and PSS,
 # which counts the shared library pages once among the callers). Exits 1 when an idle
-# caller spins.
+# caller spins. startup_memory_measure.py beside it measures start-up, a caller's private
+# memory, and the PSS of many callers against as many doors of socat and dialog.
 #
 #   bench/appgen/bbs_caller_measure.sh [APPGEN] [CALLERS] [SECONDS]
 set -euo pipefail
