@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "platform/kit/time_units.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -17,7 +18,6 @@ inline constexpr std::int64_t kDotClockHertz = 25'175'000;
 inline constexpr std::int64_t kDotsPerLine = 800;
 inline constexpr std::int64_t kLinesPerFrame = 449;
 inline constexpr std::int64_t kDotsPerFrame = kDotsPerLine * kLinesPerFrame;
-inline constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 // Rounded down; deadlines themselves are computed exactly from the dot count.
 inline constexpr std::int64_t kFrameNanoseconds =
     kDotsPerFrame * kNanosecondsPerSecond / kDotClockHertz;

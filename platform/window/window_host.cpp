@@ -33,6 +33,7 @@
 #include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/text_renderer.h"
+#include "platform/kit/time_units.h"
 #include "window_frame.h"
 #include "window_icon.h"
 #include "window_keys.h"
@@ -49,10 +50,9 @@ constexpr int kAspectWidth = 320; // the view's shape on a 4:3 display
 constexpr int kAspectHeight = 240;
 constexpr int kLargestStartScale = 3; // 960x720
 constexpr Keystroke kCloseKeystroke{key::kEscape, scan::kEscape};
-constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 // The mouse pointer hides over a window after this long without a move, and always over the
 // full screen.
-constexpr std::int64_t kPointerIdleNanoseconds = 1'000'000'000;
+constexpr std::int64_t kPointerIdleNanoseconds = kNanosecondsPerSecond;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
 
 // X errors about our window mean another client destroyed it: the run ends as on a close.

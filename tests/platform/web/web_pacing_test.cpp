@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/kit/time_units.h"
 #include "platform/web/web_pacing.h"
 
 namespace pc {
 namespace {
 
-constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kMs = kNanosecondsPerMillisecond;
 
 struct FrameRun {
     std::int64_t retraces = 0;
