@@ -9,7 +9,7 @@
 
 #include "adintro/intro.h"
 #include "platform/host.h"
-#include "platform/kit/retrace_clock.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/text_renderer.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_pacing.h"

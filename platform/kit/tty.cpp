@@ -22,10 +22,10 @@
 #include <unistd.h>
 
 #include "byte_buffer.h"
+#include "clocks.h"
 #include "escapes.h"
 #include "raw_modes.h"
 #include "platform/dos_files.h"
-#include "retrace_clock.h"
 #include "terminfo.h"
 #include "time_units.h"
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/kit/clocks.h"
 #include "platform/kit/cp437.h"
-#include "platform/kit/retrace_clock.h"
 #include "platform/kit/text_renderer.h"
 #include "platform/kit/time_units.h"
 #include "web_keys.h"

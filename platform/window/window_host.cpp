@@ -29,6 +29,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/keys.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/exit_credit.h"
 #include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
