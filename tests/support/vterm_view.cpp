@@ -240,10 +240,12 @@ std::string CompareWithScreen(const VtermView& view, const TextScreen& screen, b
             if (blank ? !BlankGlyph(cell.glyph) : cell.glyph != expected) {
                 return std::string(where) + "glyph";
             }
-            if (!ColourMatches(cell.background, (attribute >> 4) & 7, trueColour, false)) {
+            if (!ColourMatches(cell.background, AttributeBackground(attribute), trueColour,
+                               false)) {
                 return std::string(where) + "background";
             }
-            if (!blank && !ColourMatches(cell.foreground, attribute & 15, trueColour, true)) {
+            if (!blank &&
+                !ColourMatches(cell.foreground, AttributeForeground(attribute), trueColour, true)) {
                 return std::string(where) + "foreground";
             }
         }
