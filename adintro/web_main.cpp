@@ -54,11 +54,10 @@ EM_BOOL Frame(double, void*) {
     if (stage == Stage::Credit) {
         // retraces go on while the text screen shows; the cursor blinks by them, and nothing
         // else changes, so the screen is drawn again only when the blink turns
-        const std::uint64_t phase = machine.vga.retraceCount / pc::kCursorBlinkRetraces;
+        const std::uint64_t edge = pc::NextCursorBlinkEdge(machine.vga.retraceCount);
         machine.vga.retraceCount += static_cast<std::uint64_t>(owedRetraces);
         owedRetraces = 0;
-        if (machine.vga.retraceCount / pc::kCursorBlinkRetraces == phase && creditShown)
-            return EM_TRUE;
+        if (machine.vga.retraceCount < edge && creditShown) return EM_TRUE;
         creditShown = true;
     }
     host.Present(machine, machine.vga.retraceCount);

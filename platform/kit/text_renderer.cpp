@@ -37,7 +37,7 @@ bool CursorAt(const TextScreen& screen, int column, int row) {
 bool TextCursorShown(const TextScreen& screen, std::uint64_t retraceCount) {
     return screen.cursorShape == CursorShape::Normal && screen.cursorColumn >= 1 &&
            screen.cursorColumn <= kTextColumns && screen.cursorRow >= 1 &&
-           screen.cursorRow <= kTextRows && (retraceCount / kCursorBlinkRetraces) % 2 == 0;
+           screen.cursorRow <= kTextRows && CursorBlinkOn(retraceCount);
 }
 
 void RenderTextScreen(const TextScreen& screen, std::uint64_t retraceCount, TextPicture picture) {

@@ -66,7 +66,7 @@ void WebHost::WaitForKeystroke(Machine& machine) {
         const std::uint64_t retraces = BlinkRetraces();
         Present(machine, retraces);
         if (KeystrokeWaiting(machine)) return;
-        const std::uint64_t nextTurn = (retraces / kCursorBlinkRetraces + 1) * kCursorBlinkRetraces;
+        const std::uint64_t nextTurn = NextCursorBlinkEdge(retraces);
         const std::int64_t wait =
             RetraceEnd(blink_, static_cast<std::int64_t>(nextTurn)) - MonotonicNanoseconds();
         WaitForPageInput(static_cast<int>(wait / kNanosecondsPerMillisecond + 1));

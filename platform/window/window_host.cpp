@@ -207,8 +207,8 @@ void WindowHost::Present(const Machine& machine) {
 // Until the cursor next turns on or off, rounded up so that the wait ends after the edge.
 int WindowHost::MillisecondsToBlinkEdge() const {
     const std::int64_t now = MonotonicNanoseconds() - openedNanoseconds_;
-    constexpr auto kBlink = static_cast<std::int64_t>(kCursorBlinkRetraces);
-    const std::int64_t edge = (RetracesWithin(now) / kBlink + 1) * kBlink;
+    const auto edge = static_cast<std::int64_t>(
+        NextCursorBlinkEdge(static_cast<std::uint64_t>(RetracesWithin(now))));
     const std::int64_t left = RetraceOffsetNanoseconds(edge) - now;
     return static_cast<int>(std::max<std::int64_t>(1, (left + kNanosecondsPerMillisecond - 1) /
                                                           kNanosecondsPerMillisecond));
