@@ -10,6 +10,7 @@
 
 #include "connection.h"
 #include "platform/dos_files.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/keyboard_feed.h"
 
 namespace pc {

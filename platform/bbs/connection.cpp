@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "platform/dos_files.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/raw_modes.h"
-#include "platform/kit/retrace_clock.h"
 
 namespace pc::bbs {
 

@@ -22,11 +22,12 @@
 #include <unistd.h>
 
 #include "byte_buffer.h"
+#include "clocks.h"
 #include "escapes.h"
 #include "raw_modes.h"
 #include "platform/dos_files.h"
-#include "retrace_clock.h"
 #include "terminfo.h"
+#include "time_units.h"
 
 // Present only when a sanitizer runtime is linked in.
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
@@ -48,7 +49,6 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTR
 constexpr int kSignalSlots = 65; // signal numbers 1-64, the real-time ones included
 constexpr int kBlockingPollMilliseconds = 100;
 constexpr int kKillExitBase = 128;
-constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 // How long the restore may wait for a terminal that does not read before it gives up on the
 // bytes (the modes are put back regardless).
 constexpr std::int64_t kRestoreWriteNanoseconds = 250 * kNanosecondsPerMillisecond;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 
+#include "platform/kit/clocks.h"
 #include "platform/kit/keyboard_feed.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/tty.h"
