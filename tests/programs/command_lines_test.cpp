@@ -39,13 +39,27 @@ Outcome RunProgram(const std::string& program, const std::string& arguments) {
     return outcome;
 }
 
-#if defined(TAVIK_HAVE_BBS)
-const std::string kChooseOneHost =
-    "appgen: choose one of --terminal, --window, --screenshot and the BBS modes (--ansi-bbs, "
-    "--door, --door-stdio, --telnet)";
-#else
-const std::string kChooseOneHost = "appgen: choose one of --terminal, --window and --screenshot";
+// The choices appgen names are those of its build: the hosts' single options, --screenshot,
+// then the BBS modes. With every host: "appgen: choose one of --terminal, --window,
+// --screenshot and the BBS modes (--ansi-bbs, --door, --door-stdio, --telnet)".
+std::string ChooseOneHostMessage() {
+    std::vector<std::string> words;
+#if defined(TAVIK_HAVE_TERMINAL)
+    words.push_back("--terminal");
 #endif
+#if defined(TAVIK_HAVE_WINDOW)
+    words.push_back("--window");
+#endif
+    words.push_back("--screenshot");
+#if defined(TAVIK_HAVE_BBS)
+    words.push_back("the BBS modes (--ansi-bbs, --door, --door-stdio, --telnet)");
+#endif
+    std::string message = "appgen: choose one of ";
+    for (std::size_t i = 0; i < words.size(); ++i)
+        message += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+    return message;
+}
+const std::string kChooseOneHost = ChooseOneHostMessage();
 
 const std::string appgen = TAVIK_APPGEN;
 const std::string adintro = TAVIK_ADINTRO;
