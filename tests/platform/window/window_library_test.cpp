@@ -1,6 +1,7 @@
 // The window host without a loadable SDL2: a libSDL2-2.0.so.0 that is no library, first on
 // the library path, is the one-line reason of --window in both programs, and adintro's
-// automatic choice goes on to the terminal (here none either: both reasons are told).
+// automatic choice goes on to the terminal: without one both reasons are told, on a
+// pseudo-terminal the intro runs there.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/pty_harness.h"
 
 namespace {
 
@@ -37,11 +40,17 @@ constexpr const char* kTerminalLine = "adintro: no terminal: ";
 constexpr const char* kTerminalLine = "";
 #endif
 
-TEST(WindowLibrary, NoLoadableSdlIsTheReasonAndTheTerminalIsTriedNext) {
+// A folder whose libSDL2-2.0.so.0 is no library.
+std::filesystem::path BrokenSdlFolder() {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tavik-no-sdl-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "libSDL2-2.0.so.0") << "not a library\n";
+    return folder;
+}
+
+TEST(WindowLibrary, NoLoadableSdlIsTheReasonAndTheTerminalIsTriedNext) {
+    const std::filesystem::path folder = BrokenSdlFolder();
     const std::string reason = "cannot open a window: cannot load libSDL2-2.0.so.0: ";
     const Case kCases[] = {
         {TAVIK_APPGEN, "--window", "appgen: " + reason, ""},
@@ -65,6 +74,23 @@ TEST(WindowLibrary, NoLoadableSdlIsTheReasonAndTheTerminalIsTriedNext) {
         }
     }
     std::filesystem::remove_all(folder);
+}
+
+TEST(WindowLibrary, NoLoadableSdlLeavesTheIntroToThePixelTerminal) {
+#if defined(TAVIK_TEST_PIXEL_TERMINAL)
+    const std::filesystem::path folder = BrokenSdlFolder();
+    pc::test::PtySession session(160, 50);
+    START_OR_SKIP(session, TAVIK_ADINTRO, {},
+                  {"DISPLAY=:0", "COLORTERM=truecolor", "LD_LIBRARY_PATH=" + folder.string()});
+    EXPECT_TRUE(session.PumpUntil([&] { return session.Output().size() > 10000; }, 10'000))
+        << "the intro did not start on the terminal: " << session.Output().substr(0, 200);
+    session.Send("\x1b");
+    EXPECT_TRUE(session.WaitForExit(10'000));
+    EXPECT_EQ(session.exitCode, 0);
+    std::filesystem::remove_all(folder);
+#else
+    GTEST_SKIP() << "built without the pixel terminal host (TAVIK_HOST_PIXEL_TERMINAL=OFF)";
+#endif
 }
 
 } // namespace
