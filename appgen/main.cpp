@@ -330,6 +330,7 @@ bool ReadDropFile(const Options& options, pc::BbsSettings& settings, std::string
 // The BBS host as the options ask: a caller (door or telnet service) or this terminal.
 std::unique_ptr<pc::Host> OpenBbsHost(const Options& options, std::string& error) {
     pc::BbsSettings settings;
+    settings.program = kProgram;
     settings.caller = !options.ansiBbs;
     settings.telnet = options.telnet;
     settings.charset = pc::ChooseCharset(options.charset, pc::Profile::AnsiBbs);

@@ -20,6 +20,7 @@ constexpr int kSizeNoticeColumns = 80;
 constexpr std::uint8_t kLastRowAttribute = 0x0C; // light red on black
 constexpr int kHangUpStatus = 128 + 1;           // as SIGHUP ends a terminal run
 constexpr int kNotSavedStatus = 2;
+constexpr std::size_t kMaxLogLineBytes = 512;
 constexpr std::int64_t kNoDeadline = -1;
 // The key decoder runs on a clock this many times slower than the real one: across a network
 // (and a busy client, or luit in between) an escape sequence may come in pieces far apart, so
@@ -84,18 +85,20 @@ std::size_t FormatRunLog(const BbsSettings& settings, const char* formName, RunE
     if (settings.node >= 0) std::snprintf(node, sizeof node, "%d", settings.node);
     const char* alias = settings.alias[0] != 0 ? settings.alias : "-";
     const char* form = formName != nullptr && formName[0] != 0 ? formName : "-";
+    const int programLength = static_cast<int>(settings.program.size());
+    const char* program = settings.program.data();
     int written = 0;
     if (end == RunEnd::Finished) {
-        written = std::snprintf(out, capacity, "appgen: node %s, alias %s, form %s, saved\n", node,
-                                alias, form);
+        written = std::snprintf(out, capacity, "%.*s: node %s, alias %s, form %s, saved\n",
+                                programLength, program,
+                                node, alias, form);
     } else if (end == RunEnd::Signal) {
         written =
-            std::snprintf(out, capacity, "appgen: node %s, alias %s, form %s, not saved (%s %d)\n",
-                          node, alias, form, Reason(end), signal);
+            std::snprintf(out, capacity, "%.*s: node %s, alias %s, form %s, not saved (%s %d)\n",
+                          programLength, program, node, alias, form, Reason(end), signal);
     } else {
-        written =
-            std::snprintf(out, capacity, "appgen: node %s, alias %s, form %s, not saved (%s)\n",
-                          node, alias, form, Reason(end));
+        written = std::snprintf(out, capacity, "%.*s: node %s, alias %s, form %s, not saved (%s)\n",
+                                programLength, program, node, alias, form, Reason(end));
     }
     if (written < 0) return 0;
     return static_cast<std::size_t>(written) < capacity ? static_cast<std::size_t>(written)
@@ -124,7 +127,8 @@ bool BbsHost::Open(std::string& error) {
     options_.charset = settings_.charset;
     options_.profile = Profile::AnsiBbs;
     ForgetShownTerminal(shown_);
-    if (!bbs::OpenConnection(settings_.input, settings_.output, error)) return false;
+    if (!bbs::OpenConnection(settings_.input, settings_.output, SayLastWords, this, error))
+        return false;
     startNanoseconds_ = MonotonicNanoseconds();
     lastKeyNanoseconds_ = startNanoseconds_;
     if (settings_.telnet) {
@@ -194,7 +198,6 @@ void BbsHost::TakeInput(Machine& machine, bool readable) {
 }
 
 void BbsHost::ActOn(Machine& machine, unsigned events) {
-    if ((events & bbs::kEventEnd) != 0) EndRun(machine, RunEnd::Signal, {});
     if ((events & bbs::kEventHangUp) != 0) EndRun(machine, RunEnd::HungUp, {});
     if ((events & (bbs::kEventInput | bbs::kEventTimeout)) != 0)
         TakeInput(machine, (events & bbs::kEventInput) != 0);
@@ -238,7 +241,6 @@ void BbsHost::Present(Machine& machine) {
     if (frame.overflowed) ForgetShownTerminal(shown_);
     if (frame.size > 0) Send(frame.bytes, frame.size);
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
-    if (bbs::EndSignal() != 0) EndRun(machine, RunEnd::Signal, {});
 }
 
 void BbsHost::WaitForKeystroke(Machine& machine) {
@@ -298,17 +300,24 @@ void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {
         frame.Append(escapes::kShowCursor);
         Send(frame.bytes, frame.size);
     }
-    if (settings_.caller) {
-        char line[512];
-        const std::size_t size =
-            FormatRunLog(settings_, formCopy, end, bbs::EndSignal(), line, sizeof line);
-        [[maybe_unused]] const ssize_t ignored = ::write(settings_.logDescriptor, line, size);
-    }
-    const int signal = bbs::EndSignal();
-    bbs::CloseConnection(); // gives the signals their default actions back
-    // Ended by a signal: by the same signal again, so that the parent sees it.
-    if (end == RunEnd::Signal) ::raise(signal);
+    WriteLog(formCopy, end, 0);
+    bbs::CloseConnection();
     std::_Exit(end == RunEnd::HungUp ? kHangUpStatus : kNotSavedStatus);
+}
+
+void BbsHost::WriteLog(const char* formName, RunEnd end, int signal) const {
+    if (!settings_.caller) return;
+    char line[kMaxLogLineBytes];
+    const std::size_t size = FormatRunLog(settings_, formName, end, signal, line, sizeof line);
+    [[maybe_unused]] const ssize_t ignored = ::write(settings_.logDescriptor, line, size);
+}
+
+// An ending signal: the signal module calls this before it restores and ends the process by
+// that signal, while the open form still has its name.
+void BbsHost::SayLastWords(void* context, int signal) {
+    const Machine* machine = BoundMachine();
+    static_cast<const BbsHost*>(context)->WriteLog(
+        machine != nullptr ? FormName(*machine) : nullptr, RunEnd::Signal, signal);
 }
 
 void BbsHost::EndProcess(Machine& machine, int status) {
@@ -317,13 +326,8 @@ void BbsHost::EndProcess(Machine& machine, int status) {
     frame.Append(escapes::kResetAttributes);
     frame.Append(escapes::kCrLf);
     Send(frame.bytes, frame.size);
-    if (settings_.caller) {
-        const RunEnd end = status == settings_.savedStatus ? RunEnd::Finished : RunEnd::NotSaved;
-        char line[512];
-        const std::size_t size =
-            FormatRunLog(settings_, FormName(machine), end, 0, line, sizeof line);
-        [[maybe_unused]] const ssize_t ignored = ::write(settings_.logDescriptor, line, size);
-    }
+    WriteLog(FormName(machine),
+             status == settings_.savedStatus ? RunEnd::Finished : RunEnd::NotSaved, 0);
     bbs::CloseConnection();
     std::exit(status);
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "platform/kit/key_decoder.h"
@@ -28,6 +29,7 @@ inline constexpr std::int64_t kNanosecondsPerMinute = 60 * kNanosecondsPerSecond
 inline constexpr int kMaxAliasBytes = 64;
 
 struct BbsSettings {
+    std::string_view program = "-"; // the program's name, first in every message and log line
     int input = 0; // the connection's descriptors: one socket twice, or stdin and stdout
     int output = 1;
     bool telnet = false;
@@ -46,7 +48,7 @@ struct BbsSettings {
 // Why a caller's run ended, for the last row and the log.
 enum class RunEnd : std::uint8_t { Finished, NotSaved, HungUp, Idle, TimeUsedUp, Signal };
 
-// The log line of a run: "appgen: node N, alias A, form NAME, saved" or "..., not saved
+// The log line of a run: "PROGRAM: node N, alias A, form NAME, saved" or "..., not saved
 // (why)". Pure, into caller-owned memory; returns the byte count (at most capacity).
 std::size_t FormatRunLog(const BbsSettings& settings, const char* formName, RunEnd end, int signal,
                          char* out, std::size_t capacity);
@@ -85,6 +87,8 @@ class BbsHost final : public Host {
     std::int64_t WaitTimeout(std::int64_t now) const;
     void CheckTime(Machine& machine, std::int64_t now);
     [[noreturn]] void EndRun(Machine& machine, RunEnd end, std::string_view lastRow);
+    void WriteLog(const char* formName, RunEnd end, int signal) const;
+    static void SayLastWords(void* context, int signal);
 
     BbsSettings settings_;
     EncoderOptions options_{};
