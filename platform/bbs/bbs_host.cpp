@@ -90,8 +90,7 @@ std::size_t FormatRunLog(const BbsSettings& settings, const char* formName, RunE
     int written = 0;
     if (end == RunEnd::Finished) {
         written = std::snprintf(out, capacity, "%.*s: node %s, alias %s, form %s, saved\n",
-                                programLength, program,
-                                node, alias, form);
+                                programLength, program, node, alias, form);
     } else if (end == RunEnd::Signal) {
         written =
             std::snprintf(out, capacity, "%.*s: node %s, alias %s, form %s, not saved (%s %d)\n",

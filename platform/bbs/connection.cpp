@@ -69,8 +69,7 @@ void WaitForOutput() {
 
 } // namespace
 
-bool OpenConnection(int input, int output, LastWords lastWords, void* context,
-                    std::string& error) {
+bool OpenConnection(int input, int output, LastWords lastWords, void* context, std::string& error) {
     if (state.open) return true;
     if (!IsOpenDescriptor(input) || !IsOpenDescriptor(output)) {
         error = "the connection's descriptor is not open";

@@ -36,8 +36,7 @@ using LastWords = void (*)(void* context, int signal);
 
 // Opens the connection on these descriptors (they may be the same). False and a one-line
 // reason when a descriptor is not open or the signal pipe cannot be made.
-bool OpenConnection(int input, int output, LastWords lastWords, void* context,
-                    std::string& error);
+bool OpenConnection(int input, int output, LastWords lastWords, void* context, std::string& error);
 
 // Puts the tty modes back (where the input is a tty) and removes the handlers. Idempotent.
 void CloseConnection();

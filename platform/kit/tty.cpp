@@ -23,10 +23,10 @@
 
 #include "byte_buffer.h"
 #include "escapes.h"
-#include "raw_modes.h"
-#include "signals.h"
 #include "platform/dos_files.h"
+#include "raw_modes.h"
 #include "retrace_clock.h"
+#include "signals.h"
 #include "terminfo.h"
 
 namespace pc::tty {
