@@ -13,6 +13,7 @@
 // in the log: node, alias, form name, saved or not, and why.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@
 #include "platform/host.h"
 #include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
-#include "platform/kit/screen_encoder.h"
+#include "platform/kit/text_presenter.h"
 #include "telnet.h"
 
 namespace pc {
@@ -61,7 +62,12 @@ std::size_t TakeCallerBytes(telnet::Session* session, KeyDecoder& decoder,
                             std::int64_t nowNanoseconds, Machine& machine,
                             telnet::Replies& replies);
 
-class BbsHost final : public Host {
+// The key decoder runs on a clock this many times slower than the real one: across a network
+// (and a busy client, or luit in between) an escape sequence may come in pieces far apart, so
+// its 40 ms window is 320 ms here. The generator acts on no lone Escape, so nothing is slower.
+inline constexpr std::int64_t kCallerDecoderClockDivisor = 8;
+
+class BbsHost final : public Host, private TextLink {
   public:
     explicit BbsHost(const BbsSettings& settings);
     // Opens the connection and sends the telnet offers; false and a reason when it cannot.
@@ -79,22 +85,28 @@ class BbsHost final : public Host {
     [[noreturn]] void EndProcess(Machine& machine, int status) override;
 
   private:
+    // The link the presenter works through: the connection, through telnet where it speaks it.
+    unsigned Wait(Machine& machine, std::int64_t decoderDeadline, bool watchInput) override;
+    std::size_t Read(Machine& machine, std::uint8_t* bytes, std::size_t capacity) override;
+    void Write(std::string_view bytes) override;
+    TerminalExtent Size() override;
+    void ShowSizeNotice(int neededColumns, int neededRows) override;
+    void TookInput(Machine& machine, std::size_t keystrokes) override;
+    bool SizeReported() override;
+
     void Present(Machine& machine);
-    int WaitUntilLargeEnough(Machine& machine);
-    void Send(const char* bytes, std::size_t size);
-    void TakeInput(Machine& machine, bool readable);
-    void ActOn(Machine& machine, unsigned events);
-    std::int64_t WaitTimeout(std::int64_t now) const;
+    std::int64_t WaitTimeout(std::int64_t decoderDeadline, std::int64_t now) const;
     void CheckTime(Machine& machine, std::int64_t now);
     [[noreturn]] void EndRun(Machine& machine, RunEnd end, std::string_view lastRow);
     void WriteLog(const char* formName, RunEnd end, int signal) const;
     static void SayLastWords(void* context, int signal);
 
     BbsSettings settings_;
-    EncoderOptions options_{};
-    ShownTerminal shown_{};
-    KeyDecoder decoder_{};
+    TextPresenter presenter_{*this, kCallerDecoderClockDivisor};
     telnet::Session telnet_{};
+    telnet::Replies replies_{};
+    std::array<char, 2 * kMaxFrameBytes> escaped_{}; // telnet doubles every 0xFF
+    TextScreen lastScreen_{};                        // the screen with the reason on its last row
     bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
     std::int64_t startNanoseconds_ = 0;
     std::int64_t lastKeyNanoseconds_ = 0;

@@ -16,13 +16,12 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
-#include "platform/kit/screen_encoder.h"
+#include "platform/kit/text_presenter.h"
 
 namespace pc {
 
-class TerminalHost final : public Host {
+class TerminalHost final : public Host, private TextLink {
   public:
     TerminalHost();
     // Fails (false + one-line reason) when stdin or stdout is not a terminal. Otherwise enters
@@ -40,15 +39,17 @@ class TerminalHost final : public Host {
     [[noreturn]] void EndProcess(Machine& machine, int status) override;
 
   private:
-    void Present(Machine& machine);
-    int WaitUntilLargeEnough(Machine& machine);
-    void TakeInput(Machine& machine);
-    void ActOnEvents(unsigned events);
-    std::int64_t InputTimeout() const;
+    // The link the presenter works through: the tty.
+    unsigned Wait(Machine& machine, std::int64_t decoderDeadline, bool watchInput) override;
+    std::size_t Read(Machine& machine, std::uint8_t* bytes, std::size_t capacity) override;
+    void Write(std::string_view bytes) override;
+    TerminalExtent Size() override;
+    void ShowSizeNotice(int neededColumns, int neededRows) override;
 
-    EncoderOptions options_{};
-    ShownTerminal shown_{};
-    KeyDecoder decoder_{};
+    void Present(Machine& machine);
+    void ActOnEvents(unsigned events);
+
+    TextPresenter presenter_{*this, 1};
     RetraceClock clock_{};
 };
 
