@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the dev build, the sanitizer build (AddressSanitizer
 # and UBSan) and the libFuzzer build, each through its CMake preset; then, for each host, a
-# build with that host's folder deleted and its switch off; then the web page in a browser.
+# build with that host's folder and its tests deleted and its switch off, running every test;
+# then the web page in a browser.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"

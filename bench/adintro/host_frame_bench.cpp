@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "host_frames.h"
+#ifdef TAVIK_HAVE_PIXEL_TERMINAL
 #include "platform/pixel_terminal/pixel_view.h"
+#endif
 #ifdef TAVIK_HAVE_WINDOW
 #include "platform/window/window_frame.h"
 #endif
@@ -64,6 +66,7 @@ BENCHMARK(WindowFrame)
     ->Unit(benchmark::kMicrosecond);
 #endif
 
+#ifdef TAVIK_HAVE_PIXEL_TERMINAL
 void PixelFrame(benchmark::State& state) {
     const int columns = static_cast<int>(state.range(0));
     const int rows = static_cast<int>(state.range(1));
@@ -99,6 +102,7 @@ BENCHMARK(PixelFrame)
     ->Args({160, 50, 2})
     ->Args({80, 25, 1})
     ->Unit(benchmark::kMicrosecond);
+#endif
 
 } // namespace
 

@@ -1,4 +1,6 @@
 // Both programs' command lines as a table: arguments -> exit status and first line of output.
+// The options of the window host and of the BBS host are tables of their own, which report a
+// skip where that host is not built.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -45,9 +47,19 @@ const std::string kChooseOneHost =
 const std::string kChooseOneHost = "appgen: choose one of --terminal, --window and --screenshot";
 #endif
 
+const std::string appgen = TAVIK_APPGEN;
+const std::string adintro = TAVIK_ADINTRO;
+
+void ExpectOutcomes(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program + " " + c.arguments);
+        const Outcome outcome = RunProgram(c.program, c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.firstLine, c.firstLine);
+    }
+}
+
 TEST(CommandLines, ExitStatusAndFirstLine) {
-    const std::string appgen = TAVIK_APPGEN;
-    const std::string adintro = TAVIK_ADINTRO;
     const std::vector<Case> kCases = {
         {appgen, "-h", 0, "Usage: appgen [OPTION]..."},
         {appgen, "--help", 0, "Usage: appgen [OPTION]..."},
@@ -70,14 +82,23 @@ TEST(CommandLines, ExitStatusAndFirstLine) {
         {adintro, "\"$(printf '%b' '\\033]0;title\\007')\"", 2,
          "adintro: unexpected argument '\\x1b]0;title\\x07'"},
     };
-    std::vector<Case> cases = kCases;
+    ExpectOutcomes(kCases);
+}
+
+TEST(CommandLines, WindowOptions) {
 #if defined(TAVIK_HAVE_WINDOW)
-    cases.push_back(
-        {adintro, "--fullscreen --screenshot=x.png", 2, "adintro: choose one way to show it"});
-    cases.push_back({appgen, "--window --screenshot=x.png --keys=k", 2, kChooseOneHost});
+    ExpectOutcomes({
+        {adintro, "--fullscreen --screenshot=x.png", 2, "adintro: choose one way to show it"},
+        {appgen, "--window --screenshot=x.png --keys=k", 2, kChooseOneHost},
+    });
+#else
+    GTEST_SKIP() << "built without the window host (TAVIK_HOST_WINDOW=OFF)";
 #endif
+}
+
+TEST(CommandLines, CallerOptions) {
 #if defined(TAVIK_HAVE_BBS)
-    const std::vector<Case> kCallerCases = {
+    ExpectOutcomes({
         {appgen, "--charset=latin1", 2, "appgen: --charset takes utf8 or cp437"},
         {appgen, "--telnet --idle=0", 2,
          "appgen: --idle takes minutes, more than 0 and at most 1440"},
@@ -94,15 +115,10 @@ TEST(CommandLines, ExitStatusAndFirstLine) {
          "appgen: the drop file /dev/null: the drop file has fewer than 11 lines"},
         {appgen, "--telnet --forms=/nonexistent", 2,
          "appgen: cannot open the forms folder /nonexistent: No such file or directory"},
-    };
-    cases.insert(cases.end(), kCallerCases.begin(), kCallerCases.end());
+    });
+#else
+    GTEST_SKIP() << "built without the BBS host (TAVIK_HOST_BBS=OFF)";
 #endif
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program + " " + c.arguments);
-        const Outcome outcome = RunProgram(c.program, c.arguments);
-        EXPECT_EQ(outcome.status, c.status);
-        EXPECT_EQ(outcome.firstLine, c.firstLine);
-    }
 }
 
 } // namespace

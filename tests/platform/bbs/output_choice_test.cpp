@@ -1,7 +1,8 @@
 // The charset, profile and colour tier appgen sends in, for each kind of connection and the
 // options that change them, read off the first screen's bytes: UTF-8 or raw CP437 lines,
 // today's sequences (alternate screen) or the ANSI-BBS profile, telnet commands or none,
-// 24-bit colours or 16.
+// 24-bit colours or 16. The plain terminal runs are the terminal host's; --ansi-bbs on a
+// terminal and the callers' connections are the BBS host's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +20,8 @@ using appgen_test::TempFolder;
 constexpr int kTimeout = 10'000;
 const std::string kAppgen = TAVIK_APPGEN;
 
-enum class Kind { Terminal, DoorSocket, DoorStandardStreams, StandardStreams };
+// Terminal: the terminal host on a pseudo-terminal; AnsiBbsTerminal: the BBS host on one.
+enum class Kind { Terminal, AnsiBbsTerminal, DoorSocket, DoorStandardStreams, StandardStreams };
 
 struct Case {
     const char* name;
@@ -33,9 +35,9 @@ struct Case {
 const Case kCases[] = {
     {"terminal, C locale", Kind::Terminal, {}, true, false, false},
     {"terminal, --charset=cp437", Kind::Terminal, {"--charset=cp437"}, false, false, false},
-    {"terminal, --ansi-bbs", Kind::Terminal, {"--ansi-bbs"}, false, true, false},
+    {"terminal, --ansi-bbs", Kind::AnsiBbsTerminal, {"--ansi-bbs"}, false, true, false},
     {"terminal, --ansi-bbs --charset=utf8",
-     Kind::Terminal,
+     Kind::AnsiBbsTerminal,
      {"--ansi-bbs", "--charset=utf8"},
      true,
      true,
@@ -57,11 +59,15 @@ bool Has(const std::string& bytes, std::string_view part) {
     return bytes.find(part) != std::string::npos;
 }
 
+bool OnPseudoTerminal(Kind kind) {
+    return kind == Kind::Terminal || kind == Kind::AnsiBbsTerminal;
+}
+
 // The bytes of the first screen, up to the file-name page's last line.
 std::string FirstScreenBytes(const Case& c, const TempFolder& folder, bool& ran) {
     constexpr std::string_view kLastText = "self-explanitory";
     ran = true;
-    if (c.kind == Kind::Terminal) {
+    if (OnPseudoTerminal(c.kind)) {
         test::PtySession session(80, 25);
         std::vector<std::string> command = {"LC_ALL=C", "COLORTERM=truecolor", kAppgen};
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
@@ -89,13 +95,15 @@ std::string FirstScreenBytes(const Case& c, const TempFolder& folder, bool& ran)
            session.data;
 }
 
-TEST(OutputChoice, CharsetProfileAndTierForEachConnection) {
+// The cases of the terminal host (terminalHost) or of the BBS host.
+void CheckConnections(bool terminalHost) {
     for (const Case& c : kCases) {
+        if ((c.kind == Kind::Terminal) != terminalHost) continue;
         SCOPED_TRACE(c.name);
         TempFolder folder;
         bool ran = false;
         const std::string bytes = FirstScreenBytes(c, folder, ran);
-        if (!ran && c.kind == Kind::Terminal) GTEST_SKIP() << "no pseudo-terminal here";
+        if (!ran && OnPseudoTerminal(c.kind)) GTEST_SKIP() << "no pseudo-terminal here";
         ASSERT_TRUE(ran);
         ASSERT_TRUE(Has(bytes, "self-explanitory"));
         EXPECT_EQ(Has(bytes, "\xe2\x94\x80"), c.utf8) << "the line glyph as UTF-8";
@@ -105,6 +113,17 @@ TEST(OutputChoice, CharsetProfileAndTierForEachConnection) {
         EXPECT_EQ(Has(bytes, "\x1b[1;"), c.ansiBbs) << "bright as bold";
         EXPECT_EQ(!bytes.empty() && bytes[0] == '\xff', c.telnet) << "telnet offers first";
     }
+}
+
+TEST(OutputChoice, CharsetProfileAndTierOnTheTerminalHost) {
+#if !defined(TAVIK_HAVE_TERMINAL)
+    GTEST_SKIP() << "appgen is built without the terminal host (TAVIK_HOST_TERMINAL=OFF)";
+#endif
+    CheckConnections(true);
+}
+
+TEST(OutputChoice, CharsetProfileAndTierForEachConnection) {
+    CheckConnections(false);
 }
 
 } // namespace
