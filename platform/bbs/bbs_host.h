@@ -1,16 +1,21 @@
-// The emulated PC for a caller of a board: the text screen over a connection (connection.h) in
-// the ANSI-BBS profile, optionally through the telnet layer (telnet.h).
+// The emulated PC for a caller of a board: the kit's text presenter (text_presenter.h) over a
+// connection (connection.h) in the ANSI-BBS profile, optionally through the telnet layer
+// (telnet.h).
 //
-// Output: at every key wait the screen is diffed against what the caller's terminal shows
-// (screen_encoder.h, ANSI-BBS profile, CP437 unless told otherwise), telnet-escaped when the
-// connection speaks telnet, and written in one go. The screen is 80x25 until a NAWS report
-// gives another size. Input: connection bytes -> telnet layer (negotiation and NAWS taken out,
-// line ends made one Enter) -> CP437 bytes as UTF-8 -> key decoder -> keyboard buffer.
+// What the presenter does for it: at every key wait the screen is diffed against what the
+// caller's terminal shows (screen_encoder.h, ANSI-BBS profile, CP437 unless told otherwise)
+// and written in one go; the room rule with a one-line notice; input read only while the
+// keyboard buffer has room, through the key decoder on a clock 8 times slower than the real
+// one. What is the caller's own stays here: telnet (negotiation and NAWS taken out of the
+// input, line ends made one Enter, 0xFF doubled on the way out), the size (80x25 until a NAWS
+// report gives another), the idle and time-left limits, the last row and the log line.
 //
 // A caller's run (door or telnet service) also ends when the caller hangs up, when the drop
 // file's time is used up or when no key came for the idle time: the last row says why, open
-// forms are abandoned, exit status 2 (129 for a hang-up). Every caller's run leaves one line
-// in the log: node, alias, form name, saved or not, and why.
+// forms are abandoned, exit status 2 (kHangUpStatus, 129, for a hang-up). A signal that ends
+// the process ends it through the kit's signal module, by that same signal, after the log
+// line. Every caller's run leaves one line in the log, beginning with the program's name
+// (BbsSettings::program): node, alias, form name, saved or not, and why.
 #pragma once
 
 #include <array>
