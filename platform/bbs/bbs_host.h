@@ -110,8 +110,8 @@ class BbsHost final : public Host, private TextLink {
     TextPresenter presenter_{*this, kCallerDecoderClockDivisor};
     telnet::Session telnet_{};
     telnet::Replies replies_{};
-    std::array<char, 2 * kMaxFrameBytes> escaped_{}; // telnet doubles every 0xFF
-    TextScreen lastScreen_{};                        // the screen with the reason on its last row
+    std::array<char, 2 * kMaxFrameBytes> escaped_; // telnet doubles every 0xFF; unset until used
+    TextScreen lastScreen_{};                      // the screen with the reason on its last row
     bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
     std::int64_t startNanoseconds_ = 0;
     std::int64_t lastKeyNanoseconds_ = 0;

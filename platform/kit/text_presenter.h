@@ -93,7 +93,7 @@ class TextPresenter {
     EncoderOptions options_{};
     ShownTerminal shown_{};
     KeyDecoder decoder_{};
-    FrameBytes frame_{};
+    FrameBytes frame_; // its bytes unset until a frame is written (byte_buffer.h)
 };
 
 } // namespace pc
