@@ -20,9 +20,9 @@
 #include "adintro/intro.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/colour.h"
 #include "platform/kit/command_line.h"
-#include "platform/kit/retrace_clock.h"
 #include "platform/kit/still_png.h"
 #include "platform/pc.h"
 

@@ -53,8 +53,8 @@ std::string_view nameText() {
 }
 
 void setAttribute(std::uint8_t attribute) {
-    pc::SetTextColour(attribute & 0x0F);
-    pc::SetTextBackground((attribute >> 4) & 0x07);
+    pc::SetTextColour(pc::AttributeForeground(attribute));
+    pc::SetTextBackground(pc::AttributeBackground(attribute));
 }
 
 void clearMessageRows() {

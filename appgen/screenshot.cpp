@@ -16,6 +16,7 @@
 #include "platform/kit/screen_encoder.h"
 #include "platform/kit/still_png.h"
 #include "platform/kit/text_renderer.h"
+#include "platform/kit/time_units.h"
 #include "program_flow.h"
 
 namespace appgen {
@@ -24,7 +25,7 @@ namespace {
 
 inline constexpr std::size_t kMaxKeyFileBytes = 1 << 20;
 // Long after the last byte: a lone Escape at the end of the file settles as Escape.
-inline constexpr std::int64_t kSettleNanoseconds = 1'000'000'000;
+inline constexpr std::int64_t kSettleNanoseconds = pc::kNanosecondsPerSecond;
 
 bool ReadKeyBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
     std::ifstream file(path, std::ios::binary);

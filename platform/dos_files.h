@@ -26,21 +26,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "file_errors.h"
 #include "new_file.h"
 #include "pc.h"
 
 namespace pc {
 
-// Reasons of our own besides errno values.
-inline constexpr int kFileErrorEmptyName = -1;
-inline constexpr int kFileErrorIsDirectory = -2;
-inline constexpr int kFileErrorNotPlainFile = -3;  // a device, a pipe, a socket
-inline constexpr int kFileErrorFolderName = -4;    // a folder part where the host allows none
-inline constexpr int kFileErrorDanglingLink = -11; // a symbolic link to no file
-inline constexpr int kFileErrorForeignLink = -12;  // another user's link in a shared folder
-inline constexpr int kFileErrorTooLarge = -13;     // more than kFileBufferBytes of content
-inline constexpr int kFileErrorHiddenName = -16;   // a caller's name starting with a dot
-
+// Errors are file_errors.h's: errno values and our own codes.
 // Returns nullptr and sets error when the file cannot be made: empty name, a name with a
 // folder part where the host allows none (Host::FolderNamesAllowed), a directory or
 // another file that is not a plain file of that name, a link that may not be followed or
@@ -58,8 +50,6 @@ void DiscardTextFile(TextFile* file);
 // The path of the open file's target: its folder's absolute path and its name ("/home/q/
 // QUILL.APP"). Returns 0, or the errno when the folder's path cannot be had.
 int TextFilePath(const TextFile* file, char* out, std::size_t capacity);
-// A short, plain-English reason for an error from CreateTextFile or CloseFile.
-const char* FileErrorText(int error);
 
 // Discards every open TextFile of the bound machine (if any): removes a temporary file on
 // disk and closes. Async-signal-safe: the hosts call it when the run is killed.

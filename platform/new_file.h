@@ -17,14 +17,10 @@
 #include <cstdint>
 #include <sys/types.h>
 
+#include "file_errors.h"
 #include "pc.h"
 
 namespace pc {
-
-// Another file stood under the temporary name when it was to be renamed onto the target.
-inline constexpr int kFileErrorTempNameTaken = -10;
-// A file of that name exists (or came to exist while the form was written).
-inline constexpr int kFileErrorNameTaken = -14;
 
 // Makes the file in the folder (an open directory descriptor, O_PATH is enough), with the
 // mode of a new file (0666 less the umask). Returns 0 or the errno that stopped it.

@@ -27,6 +27,26 @@ inline constexpr std::uint8_t kModeGraphics = 0x13;
 
 // attribute byte: bit 7 blink (never set), bits 6-4 background, bits 3-0 foreground
 inline constexpr std::uint8_t kDefaultAttribute = 0x07;
+inline constexpr std::uint8_t kAttributeForegroundMask = 0x0F;
+inline constexpr std::uint8_t kAttributeBackgroundMask = 0x70;
+inline constexpr int kAttributeBackgroundShift = 4;
+
+// The text colour 0-15 of an attribute byte.
+constexpr std::uint8_t AttributeForeground(std::uint8_t attribute) {
+    return attribute & kAttributeForegroundMask;
+}
+// The background colour 0-7 of an attribute byte (the blink bit is never read).
+constexpr std::uint8_t AttributeBackground(std::uint8_t attribute) {
+    return static_cast<std::uint8_t>((attribute & kAttributeBackgroundMask) >>
+                                     kAttributeBackgroundShift);
+}
+// The attribute byte of a text colour and a background colour, each cut to its bits, blink off.
+constexpr std::uint8_t MakeAttribute(int foreground, int background) {
+    return static_cast<std::uint8_t>(
+        ((static_cast<unsigned>(background) << kAttributeBackgroundShift) &
+         kAttributeBackgroundMask) |
+        (static_cast<unsigned>(foreground) & kAttributeForegroundMask));
+}
 
 enum class CursorShape : std::uint8_t { Normal, Hidden };
 

@@ -45,14 +45,12 @@ void ClearTextScreen() {
 
 void SetTextColour(int colour) {
     TextScreen& screen = Screen();
-    screen.attribute = static_cast<std::uint8_t>((screen.attribute & 0x70) |
-                                                 (static_cast<unsigned>(colour) & 0x0F));
+    screen.attribute = MakeAttribute(colour, AttributeBackground(screen.attribute));
 }
 
 void SetTextBackground(int colour) {
     TextScreen& screen = Screen();
-    screen.attribute = static_cast<std::uint8_t>((screen.attribute & 0x0F) |
-                                                 ((static_cast<unsigned>(colour) & 0x07) << 4));
+    screen.attribute = MakeAttribute(AttributeForeground(screen.attribute), colour);
 }
 
 void MoveCursor(int column, int row) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/kit/clocks.h"
 #include "platform/kit/retrace_clock.h"
 
 namespace {

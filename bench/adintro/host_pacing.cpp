@@ -13,6 +13,7 @@
 
 #include "adintro/intro.h"
 #include "platform/host.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/retrace_clock.h"
 
 namespace {

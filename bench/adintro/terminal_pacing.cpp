@@ -20,8 +20,8 @@
 
 #include "adintro/intro.h"
 #include "platform/host.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/escapes.h"
-#include "platform/kit/retrace_clock.h"
 #include "platform/pixel_terminal/pixel_terminal_host.h"
 
 namespace {

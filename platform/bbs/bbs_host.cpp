@@ -12,6 +12,7 @@
 
 #include "connection.h"
 #include "platform/dos_files.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/keyboard_feed.h"
 #include "platform/kit/signals.h"
 

@@ -27,11 +27,11 @@
 #include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/text_presenter.h"
+#include "platform/kit/time_units.h"
 #include "telnet.h"
 
 namespace pc {
 
-inline constexpr std::int64_t kNanosecondsPerMinute = 60 * kNanosecondsPerSecond;
 inline constexpr int kMaxAliasBytes = 64;
 
 struct BbsSettings {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "utf8.h"
+
 namespace pc::cli {
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 inline constexpr char kHexDigits[] = "0123456789abcdef";
 inline constexpr unsigned char kFirstPrintable = 0x20;
 inline constexpr unsigned char kDelete = 0x7F;
+inline constexpr char32_t kFirstPrintableC1 = 0xA0; // past the C1 controls
 
 const Option* FindLong(std::span<const Option> options, std::string_view name) {
     for (const Option& option : options)
@@ -24,22 +27,11 @@ const Option* FindShort(std::span<const Option> options, char name) {
     return nullptr;
 }
 
-// Length of the well-formed UTF-8 sequence at text[0], or 0.
+// Length of the well-formed UTF-8 character at text[0] that is no C1 control, or 0. U+0080-
+// U+009F are the C1 controls: shown escaped like the C0 ones.
 std::size_t Utf8Length(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    if (length == 0 || text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-    // U+0080-U+009F are the C1 controls: shown escaped like the C0 ones.
-    if (lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0) return 0;
-    return length;
+    const Utf8Character character = DecodeUtf8(text);
+    return character.codePoint >= kFirstPrintableC1 ? character.size : 0;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The CP437 glyph table and its UTF-8 form, both built at compile time from one list.
 #include "cp437.h"
 
+#include "utf8.h"
+
 namespace pc {
 
 namespace {
@@ -51,28 +53,18 @@ constexpr std::array<char32_t, 256> BuildGlyphs() {
     return glyphs;
 }
 
-constexpr Utf8Glyph EncodeUtf8(char32_t codePoint) {
+constexpr Utf8Glyph GlyphUtf8(char32_t codePoint) {
+    const Utf8Bytes utf8 = EncodeUtf8(codePoint == 0 ? U' ' : codePoint);
     Utf8Glyph glyph{};
-    if (codePoint == 0) codePoint = U' ';
-    if (codePoint < 0x80) {
-        glyph.bytes[0] = static_cast<char>(codePoint);
-        glyph.size = 1;
-    } else if (codePoint < 0x800) {
-        glyph.bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
-        glyph.bytes[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        glyph.size = 2;
-    } else {
-        glyph.bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
-        glyph.bytes[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        glyph.bytes[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        glyph.size = 3;
-    }
+    for (std::size_t i = 0; i < utf8.size && i < sizeof glyph.bytes; ++i)
+        glyph.bytes[i] = utf8.bytes[i];
+    glyph.size = static_cast<std::uint8_t>(utf8.size);
     return glyph;
 }
 
 constexpr std::array<Utf8Glyph, 256> BuildUtf8(const std::array<char32_t, 256>& glyphs) {
     std::array<Utf8Glyph, 256> utf8{};
-    for (std::size_t byte = 0; byte < 256; ++byte) utf8[byte] = EncodeUtf8(glyphs[byte]);
+    for (std::size_t byte = 0; byte < 256; ++byte) utf8[byte] = GlyphUtf8(glyphs[byte]);
     return utf8;
 }
 

@@ -10,6 +10,7 @@
 
 #include "cp437.h"
 #include "escapes.h"
+#include "utf8.h"
 
 namespace pc {
 
@@ -26,7 +27,6 @@ constexpr std::uint8_t kRxvtShiftFinal = '$';     // CSI n $: Shift + key n
 constexpr std::uint8_t kRxvtCtrlFinal = '^';      // CSI n ^: Ctrl + key n
 constexpr std::uint8_t kRxvtCtrlShiftFinal = '@'; // CSI n @: Ctrl+Shift + key n
 constexpr std::uint8_t kKeypadEnterFinal = 'M';   // SS3 M: keypad Enter
-constexpr char32_t kLargestCodePoint = 0x10FFFF;
 
 struct FinalKey {
     char final;
@@ -277,21 +277,11 @@ void TakeApart(KeyDecoder& decoder, DecodedKeys& out) {
 }
 
 void StartUtf8(KeyDecoder& decoder, std::uint8_t byte) {
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        decoder.utf8Value = byte & 0x1Fu;
-        decoder.utf8Left = 1;
-        decoder.utf8Min = 0x80;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        decoder.utf8Value = byte & 0x0Fu;
-        decoder.utf8Left = 2;
-        decoder.utf8Min = 0x800;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        decoder.utf8Value = byte & 0x07u;
-        decoder.utf8Left = 3;
-        decoder.utf8Min = 0x10000;
-    } else {
-        return; // a stray continuation byte or an invalid lead: dropped
-    }
+    const Utf8Lead lead = Utf8LeadOf(byte);
+    if (lead.continuationBytes <= 0) return; // a stray continuation byte or an invalid lead
+    decoder.utf8Value = lead.bits;
+    decoder.utf8Left = lead.continuationBytes;
+    decoder.utf8Min = lead.smallest;
     decoder.phase = DecoderPhase::Utf8;
 }
 
@@ -383,16 +373,15 @@ void DiscardByte(KeyDecoder& decoder, std::uint8_t byte, std::int64_t now) {
 }
 
 bool Utf8Byte(KeyDecoder& decoder, std::uint8_t byte, DecodedKeys& out) {
-    if ((byte & 0xC0) != 0x80) {
+    if (!IsUtf8Continuation(byte)) {
         decoder.phase = DecoderPhase::Ground; // cut character dropped
         return false;
     }
-    decoder.utf8Value = (decoder.utf8Value << 6) | (byte & 0x3Fu);
+    decoder.utf8Value = AddUtf8Continuation(decoder.utf8Value, byte);
     if (--decoder.utf8Left > 0) return true;
     decoder.phase = DecoderPhase::Ground;
     const char32_t value = decoder.utf8Value;
-    const bool valid = value >= decoder.utf8Min && value <= kLargestCodePoint &&
-                       (value < 0xD800 || value > 0xDFFF);
+    const bool valid = IsWellFormedCodePoint(value, decoder.utf8Min);
     Keystroke keystroke;
     if (valid && TypedCharacterKeystroke(value, keystroke)) Emit(out, keystroke);
     return true;

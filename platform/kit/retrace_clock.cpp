@@ -1,8 +1,5 @@
-// Deadline arithmetic of the virtual retrace clock and the absolute sleep behind it.
+// Deadline arithmetic of the virtual retrace clock.
 #include "retrace_clock.h"
-
-#include <cerrno>
-#include <ctime>
 
 namespace pc {
 
@@ -50,30 +47,6 @@ std::int64_t NextRetraceDeadline(RetraceClock& clock, std::int64_t nowNanosecond
         return nowNanoseconds;
     }
     return deadline;
-}
-
-std::int64_t MonotonicNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
-}
-
-void SleepUntilNanoseconds(std::int64_t deadlineNanoseconds) {
-    timespec deadline{};
-    deadline.tv_sec = static_cast<time_t>(deadlineNanoseconds / kNanosecondsPerSecond);
-    deadline.tv_nsec = static_cast<long>(deadlineNanoseconds % kNanosecondsPerSecond);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
-}
-
-DosTime LocalDosTime() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return DosTime{static_cast<std::uint8_t>(local.tm_hour),
-                   static_cast<std::uint8_t>(local.tm_min), static_cast<std::uint8_t>(local.tm_sec),
-                   static_cast<std::uint8_t>(now.tv_nsec / 10'000'000)};
 }
 
 } // namespace pc

@@ -1,4 +1,5 @@
-// The virtual VGA retrace clock that windowed and terminal hosts pace the intro by.
+// The virtual VGA retrace clock that windowed and terminal hosts pace the intro by (the
+// monotonic clock and the sleep it is read and waited on are clocks.h).
 //
 // The 320x200 mode runs a 25.175 MHz dot clock over 800 dots x 449 lines, so a retrace ends
 // every 359,200 dots = 14,268,123 ns (70.0863 Hz). Deadlines are absolute: deadline n lies at
@@ -9,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/pc.h"
+#include "platform/kit/time_units.h"
 
 namespace pc {
 
@@ -17,7 +18,6 @@ inline constexpr std::int64_t kDotClockHertz = 25'175'000;
 inline constexpr std::int64_t kDotsPerLine = 800;
 inline constexpr std::int64_t kLinesPerFrame = 449;
 inline constexpr std::int64_t kDotsPerFrame = kDotsPerLine * kLinesPerFrame;
-inline constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 // Rounded down; deadlines themselves are computed exactly from the dot count.
 inline constexpr std::int64_t kFrameNanoseconds =
     kDotsPerFrame * kNanosecondsPerSecond / kDotClockHertz;
@@ -42,13 +42,5 @@ void StartRetraceClock(RetraceClock& clock, std::int64_t nowNanoseconds);
 // Advances to the next retrace and returns its absolute deadline. When now is already past
 // that deadline by more than a frame, the clock restarts at now and now is returned.
 std::int64_t NextRetraceDeadline(RetraceClock& clock, std::int64_t nowNanoseconds);
-
-std::int64_t MonotonicNanoseconds();
-
-// Sleeps until the absolute CLOCK_MONOTONIC time (clock_nanosleep TIMER_ABSTIME).
-void SleepUntilNanoseconds(std::int64_t deadlineNanoseconds);
-
-// The local time of day as DOS reports it (hundredths from the real-time clock).
-DosTime LocalDosTime();
 
 } // namespace pc

@@ -16,9 +16,7 @@ namespace pc {
 
 namespace {
 
-constexpr std::uint8_t kBackgroundMask = 0x70;
 constexpr std::uint8_t kColourMask = 0x7F; // without the blink bit
-constexpr std::uint8_t kForegroundMask = 0x0F;
 constexpr std::uint8_t kBrightBit = 0x08;
 constexpr int kLastColumn = kTextColumns - 1;
 // Longest run of single-byte cursor moves (BS) or rewritten cells worth considering.
@@ -34,7 +32,7 @@ bool IsBlank(std::uint8_t character) {
 bool SameLook(std::uint8_t character1, std::uint8_t attribute1, std::uint8_t character2,
               std::uint8_t attribute2) {
     if (IsBlank(character1) && IsBlank(character2)) {
-        return (attribute1 & kBackgroundMask) == (attribute2 & kBackgroundMask);
+        return (attribute1 & kAttributeBackgroundMask) == (attribute2 & kAttributeBackgroundMask);
     }
     return character1 == character2 && (attribute1 & kColourMask) == (attribute2 & kColourMask);
 }
@@ -79,13 +77,6 @@ int CountedSequenceBytes(int count) {
     return 3 + (count == 1 ? 0 : DigitCount(count));
 }
 
-int ForegroundOf(std::uint8_t attribute) {
-    return attribute & kForegroundMask;
-}
-int BackgroundOf(std::uint8_t attribute) {
-    return (attribute >> 4) & 0x07;
-}
-
 struct Encoder {
     const TextScreen& screen;
     ShownTerminal& shown;
@@ -113,7 +104,7 @@ struct Encoder {
         if (!shown.penKnown) return false;
         const std::uint8_t attribute = Attribute(column, row);
         if (IsBlank(Character(column, row))) {
-            return (shown.pen & kBackgroundMask) == (attribute & kBackgroundMask);
+            return (shown.pen & kAttributeBackgroundMask) == (attribute & kAttributeBackgroundMask);
         }
         return (shown.pen & kColourMask) == (attribute & kColourMask);
     }
@@ -244,9 +235,9 @@ void AppendAnsiBbsColours(std::uint8_t attribute, FrameBytes& out) {
         out.AppendNumber(escapes::kSgrBold);
         out.AppendByte(';');
     }
-    out.AppendNumber(escapes::kSgrForeground + AnsiColourIndex(ForegroundOf(attribute)));
+    out.AppendNumber(escapes::kSgrForeground + AnsiColourIndex(AttributeForeground(attribute)));
     out.AppendByte(';');
-    out.AppendNumber(escapes::kSgrBackground + AnsiColourIndex(BackgroundOf(attribute)));
+    out.AppendNumber(escapes::kSgrBackground + AnsiColourIndex(AttributeBackground(attribute)));
     out.AppendByte(escapes::kSgrFinal);
 }
 
@@ -271,7 +262,7 @@ void SetAnsiBbsPen(Encoder& encoder, std::uint8_t attribute, bool foreground, bo
         return;
     }
     const bool colour =
-        foreground && (ForegroundOf(attribute) & 7) != (ForegroundOf(shown.pen) & 7);
+        foreground && (AttributeForeground(attribute) & 7) != (AttributeForeground(shown.pen) & 7);
     out.Append(escapes::kCsi);
     const char* separator = "";
     if (boldOn) {
@@ -280,17 +271,17 @@ void SetAnsiBbsPen(Encoder& encoder, std::uint8_t attribute, bool foreground, bo
     }
     if (colour) {
         out.Append(separator);
-        out.AppendNumber(escapes::kSgrForeground + AnsiColourIndex(ForegroundOf(attribute)));
+        out.AppendNumber(escapes::kSgrForeground + AnsiColourIndex(AttributeForeground(attribute)));
         separator = ";";
     }
     if (background) {
         out.Append(separator);
-        out.AppendNumber(escapes::kSgrBackground + AnsiColourIndex(BackgroundOf(attribute)));
+        out.AppendNumber(escapes::kSgrBackground + AnsiColourIndex(AttributeBackground(attribute)));
     }
     out.AppendByte(escapes::kSgrFinal);
     const std::uint8_t keptForeground = foreground ? attribute : shown.pen;
-    shown.pen = static_cast<std::uint8_t>((keptForeground & kForegroundMask) |
-                                          (attribute & kBackgroundMask));
+    shown.pen = static_cast<std::uint8_t>((keptForeground & kAttributeForegroundMask) |
+                                          (attribute & kAttributeBackgroundMask));
 }
 
 // Pen to this attribute; for a blank only the background has to match.
@@ -305,21 +296,24 @@ void SetPen(Encoder& encoder, std::uint8_t attribute, bool blankOnly) {
         shown.penKnown = true;
         return;
     }
-    const bool foreground = !blankOnly && ForegroundOf(shown.pen) != ForegroundOf(attribute);
-    const bool background = BackgroundOf(shown.pen) != BackgroundOf(attribute);
+    const bool foreground =
+        !blankOnly && AttributeForeground(shown.pen) != AttributeForeground(attribute);
+    const bool background = AttributeBackground(shown.pen) != AttributeBackground(attribute);
     if (!foreground && !background) return;
     if (encoder.AnsiBbs()) {
         SetAnsiBbsPen(encoder, attribute, foreground, background);
         return;
     }
     out.Append(escapes::kCsi);
-    if (foreground) AppendTextColour(out, ForegroundOf(attribute), ColourLayer::Foreground, tier);
+    if (foreground)
+        AppendTextColour(out, AttributeForeground(attribute), ColourLayer::Foreground, tier);
     if (foreground && background) out.AppendByte(';');
-    if (background) AppendTextColour(out, BackgroundOf(attribute), ColourLayer::Background, tier);
+    if (background)
+        AppendTextColour(out, AttributeBackground(attribute), ColourLayer::Background, tier);
     out.AppendByte(escapes::kSgrFinal);
     const std::uint8_t keptForeground = foreground ? attribute : shown.pen;
-    shown.pen = static_cast<std::uint8_t>((keptForeground & kForegroundMask) |
-                                          (attribute & kBackgroundMask));
+    shown.pen = static_cast<std::uint8_t>((keptForeground & kAttributeForegroundMask) |
+                                          (attribute & kAttributeBackgroundMask));
 }
 
 // Pen for a blank: its background only, unless the next glyph the row writes on that
@@ -328,7 +322,8 @@ void SetBlankPen(Encoder& encoder, int column, int row) {
     const std::uint8_t attribute = encoder.Attribute(column, row);
     for (int next = column + 1; next < kTextColumns; ++next) {
         const std::uint8_t nextAttribute = encoder.Attribute(next, row);
-        if ((nextAttribute & kBackgroundMask) != (attribute & kBackgroundMask)) break;
+        if ((nextAttribute & kAttributeBackgroundMask) != (attribute & kAttributeBackgroundMask))
+            break;
         if (IsBlank(encoder.Character(next, row))) continue;
         if (encoder.Changed(next, row)) {
             SetPen(encoder, nextAttribute, false);
@@ -369,11 +364,11 @@ void WriteCell(Encoder& encoder, int column, int row) {
 // as short. The run takes blanks of the first cell's background up to its last changed cell.
 int EraseSpan(const Encoder& encoder, int column, int row) {
     if (!encoder.options.eraseKeepsBackground || encoder.AnsiBbs()) return 0;
-    const std::uint8_t background = encoder.Attribute(column, row) & kBackgroundMask;
+    const std::uint8_t background = encoder.Attribute(column, row) & kAttributeBackgroundMask;
     int end = column;
     int lastChanged = column;
     while (end < kTextColumns && IsBlank(encoder.Character(end, row)) &&
-           (encoder.Attribute(end, row) & kBackgroundMask) == background) {
+           (encoder.Attribute(end, row) & kAttributeBackgroundMask) == background) {
         if (encoder.Changed(end, row)) lastChanged = end;
         ++end;
     }
@@ -398,11 +393,11 @@ void EraseCells(Encoder& encoder, int column, int row, int count) {
 // and erasing them (EL) is shorter than writing the changed ones, or when the run holds the
 // bottom-right cell, which is never written. 0 otherwise.
 int EraseToEndSpan(const Encoder& encoder, int column, int row) {
-    const std::uint8_t background = encoder.Attribute(column, row) & kBackgroundMask;
+    const std::uint8_t background = encoder.Attribute(column, row) & kAttributeBackgroundMask;
     int lastChanged = column;
     for (int next = column; next < kTextColumns; ++next) {
         if (!IsBlank(encoder.Character(next, row)) ||
-            (encoder.Attribute(next, row) & kBackgroundMask) != background) {
+            (encoder.Attribute(next, row) & kAttributeBackgroundMask) != background) {
             return 0;
         }
         if (encoder.Changed(next, row)) lastChanged = next;
@@ -548,9 +543,9 @@ void AppendAttributeColours(std::uint8_t attribute, ColourTier tier, FrameBytes&
     out.Append(escapes::kCsi);
     out.AppendNumber(0);
     out.AppendByte(';');
-    AppendTextColour(out, ForegroundOf(attribute), ColourLayer::Foreground, tier);
+    AppendTextColour(out, AttributeForeground(attribute), ColourLayer::Foreground, tier);
     out.AppendByte(';');
-    AppendTextColour(out, BackgroundOf(attribute), ColourLayer::Background, tier);
+    AppendTextColour(out, AttributeBackground(attribute), ColourLayer::Background, tier);
     out.AppendByte(escapes::kSgrFinal);
 }
 
@@ -611,11 +606,11 @@ bool EraseKeepsBackgroundFromEnvironment(const char* term, bool insideTmux) {
 bool LastRowInUse(const TextScreen& screen) {
     constexpr int kLastRow = kTextRows - 1;
     if (screen.cursorShape == CursorShape::Normal && screen.cursorRow == kTextRows) return true;
-    const std::uint8_t blankBackground = screen.startAttribute & kBackgroundMask;
+    const std::uint8_t blankBackground = screen.startAttribute & kAttributeBackgroundMask;
     for (int column = 0; column < kTextColumns; ++column) {
         const auto offset = static_cast<std::size_t>(CellOffset(column, kLastRow));
         if (!IsBlank(screen.cells[offset]) ||
-            (screen.cells[offset + 1] & kBackgroundMask) != blankBackground) {
+            (screen.cells[offset + 1] & kAttributeBackgroundMask) != blankBackground) {
             return true;
         }
     }

@@ -13,8 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "clocks.h"
 #include "platform/dos_files.h"
-#include "retrace_clock.h"
+#include "time_units.h"
 
 // Present only when a sanitizer runtime is linked in.
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/file_errors.h"
 #include "platform/kit/colour.h"
 #include "platform/new_file.h"
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "clocks.h"
 #include "keyboard_feed.h"
-#include "retrace_clock.h"
 
 namespace pc {
 

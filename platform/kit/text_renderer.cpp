@@ -8,22 +8,14 @@ namespace pc {
 
 namespace {
 
-// attribute byte: bit 7 blink (never set, not read), bits 6-4 background, bits 3-0 foreground
-constexpr std::uint8_t Foreground(std::uint8_t attribute) {
-    return attribute & 0x0F;
-}
-constexpr std::uint8_t Background(std::uint8_t attribute) {
-    return (attribute >> 4) & 0x07;
-}
-
 constexpr std::uint16_t kCursorPixels = (1u << kTextCellWidth) - 1;
 
 void DrawCell(const TextScreen& screen, int column, int row, bool cursorHere, TextPicture picture) {
     const std::size_t cell = static_cast<std::size_t>(CellOffset(column, row));
     const std::uint8_t character = screen.cells[cell];
     const std::uint8_t attribute = screen.cells[cell + 1];
-    const std::uint8_t foreground = Foreground(attribute);
-    const std::uint8_t background = Background(attribute);
+    const std::uint8_t foreground = AttributeForeground(attribute);
+    const std::uint8_t background = AttributeBackground(attribute);
     std::uint8_t* line = picture.data() +
                          static_cast<std::ptrdiff_t>(row) * kTextCellHeight * kTextPictureWidth +
                          static_cast<std::ptrdiff_t>(column) * kTextCellWidth;
@@ -45,7 +37,7 @@ bool CursorAt(const TextScreen& screen, int column, int row) {
 bool TextCursorShown(const TextScreen& screen, std::uint64_t retraceCount) {
     return screen.cursorShape == CursorShape::Normal && screen.cursorColumn >= 1 &&
            screen.cursorColumn <= kTextColumns && screen.cursorRow >= 1 &&
-           screen.cursorRow <= kTextRows && (retraceCount / kCursorBlinkRetraces) % 2 == 0;
+           screen.cursorRow <= kTextRows && CursorBlinkOn(retraceCount);
 }
 
 void RenderTextScreen(const TextScreen& screen, std::uint64_t retraceCount, TextPicture picture) {

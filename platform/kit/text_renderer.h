@@ -28,8 +28,18 @@ inline constexpr std::uint64_t kCursorBlinkRetraces = 16;
 
 using TextPicture = std::span<std::uint8_t, kTextPictureBytes>;
 
+// The blink clock every host shows the cursor by: whether the blink is in its on half at this
+// retrace count, and the retrace count after this one at which it next turns on or off (a
+// host that waits for a key sleeps until then).
+constexpr bool CursorBlinkOn(std::uint64_t retraceCount) {
+    return (retraceCount / kCursorBlinkRetraces) % 2 == 0;
+}
+constexpr std::uint64_t NextCursorBlinkEdge(std::uint64_t retraceCount) {
+    return (retraceCount / kCursorBlinkRetraces + 1) * kCursorBlinkRetraces;
+}
+
 // Whether the cursor shows at this retrace count: shape Normal, a cell on the screen, and the
-// on half of the blink ((retraceCount / 16) % 2 == 0).
+// on half of the blink (CursorBlinkOn).
 bool TextCursorShown(const TextScreen& screen, std::uint64_t retraceCount);
 
 // The whole screen.

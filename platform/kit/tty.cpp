@@ -22,19 +22,19 @@
 #include <unistd.h>
 
 #include "byte_buffer.h"
+#include "clocks.h"
 #include "escapes.h"
 #include "platform/dos_files.h"
 #include "raw_modes.h"
-#include "retrace_clock.h"
 #include "signals.h"
 #include "terminfo.h"
+#include "time_units.h"
 
 namespace pc::tty {
 
 namespace {
 
 constexpr int kBlockingPollMilliseconds = 100;
-constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 // How long the restore may wait for a terminal that does not read before it gives up on the
 // bytes (the modes are put back regardless).
 constexpr std::int64_t kRestoreWriteNanoseconds = 250 * kNanosecondsPerMillisecond;

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "pixel_view.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/colour.h"
 #include "platform/kit/escapes.h"
 #include "platform/kit/exit_credit.h"

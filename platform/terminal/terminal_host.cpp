@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 
+#include "platform/kit/clocks.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/signals.h"
 #include "platform/kit/tty.h"

@@ -10,9 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/kit/clocks.h"
 #include "platform/kit/cp437.h"
-#include "platform/kit/retrace_clock.h"
 #include "platform/kit/text_renderer.h"
+#include "platform/kit/time_units.h"
 #include "web_keys.h"
 
 // The page's side (site/tavik.js installs these callbacks on the module).
@@ -26,8 +27,6 @@ EM_JS(void, tavik_page_ended, (int status), { Module.tavikEnded(status); });
 namespace pc {
 
 namespace {
-
-constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 
 // tavik_key's answer, bits the page reads.
 constexpr int kKeyTaken = 1;          // a keystroke went into the keyboard buffer
@@ -67,7 +66,7 @@ void WebHost::WaitForKeystroke(Machine& machine) {
         const std::uint64_t retraces = BlinkRetraces();
         Present(machine, retraces);
         if (KeystrokeWaiting(machine)) return;
-        const std::uint64_t nextTurn = (retraces / kCursorBlinkRetraces + 1) * kCursorBlinkRetraces;
+        const std::uint64_t nextTurn = NextCursorBlinkEdge(retraces);
         const std::int64_t wait =
             RetraceEnd(blink_, static_cast<std::int64_t>(nextTurn)) - MonotonicNanoseconds();
         WaitForPageInput(static_cast<int>(wait / kNanosecondsPerMillisecond + 1));

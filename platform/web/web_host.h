@@ -13,7 +13,7 @@
 // Two ways of waiting, chosen at link time: tavik_web_blocking suspends the program in
 // WaitForKeystroke (ASYNCIFY) until a key comes or the cursor's blink turns;
 // tavik_web_paced has no waiting at all: the page calls the program once per animation frame
-// and WaitForRetrace only counts (web_pacing.h decides when a pass is due).
+// (StartPageLoop) and WaitForRetrace only counts (web_pacing.h decides when a pass is due).
 #pragma once
 
 #include <cstdint>
@@ -63,5 +63,11 @@ class WebHost final : public Host {
 // program's code while its memory and the page stay.
 void WaitForPageInput(int timeoutMilliseconds);
 [[noreturn]] void StopProgram();
+
+// tavik_web_paced: runs the program's passes from the browser's animation frames from now on
+// (StepPageFrame), showing the machine through the host after each frame, until the program
+// is held; an ended program's screen goes on blinking. heldAtStart: the program's frame is
+// shown once and held (a pass limit of 0). One program per page.
+void StartPageLoop(WebHost& host, Machine& machine, const PacedProgram& program, bool heldAtStart);
 
 } // namespace pc

@@ -1,5 +1,8 @@
-// Due retraces of the page's animation frames, on the kit's retrace clock.
+// Due retraces of the page's animation frames, on the kit's retrace clock, and the page's
+// frame loop over them.
 #include "web_pacing.h"
+
+#include "platform/kit/text_renderer.h"
 
 namespace pc {
 
@@ -27,6 +30,47 @@ std::int64_t RetracesSinceStart(const PagePacer& pacer, std::int64_t nowNanoseco
 
 std::int64_t RetraceEnd(const PagePacer& pacer, std::int64_t retraceIndex) {
     return pacer.clock.startNanoseconds + RetraceOffsetNanoseconds(retraceIndex);
+}
+
+namespace {
+
+// Returns whether a pass ended the program.
+bool RunDuePasses(PageLoop& loop, const PacedProgram& program) {
+    bool endedNow = false;
+    while (loop.stage == PageStage::Running && loop.owedRetraces >= program.retracesPerPass) {
+        const PassOutcome outcome = program.runPass();
+        loop.owedRetraces -= program.retracesPerPass;
+        if (outcome == PassOutcome::Ended) {
+            loop.stage = PageStage::Ended;
+            endedNow = true;
+        } else if (outcome == PassOutcome::Held) {
+            loop.stage = PageStage::Held;
+        }
+    }
+    return endedNow;
+}
+
+// Nothing but the cursor changes on the ended program's screen: shown once, then at each turn
+// of the blink.
+bool CountEndedRetraces(PageLoop& loop, std::uint64_t& retraceCount) {
+    const std::uint64_t edge = NextCursorBlinkEdge(retraceCount);
+    retraceCount += static_cast<std::uint64_t>(loop.owedRetraces);
+    loop.owedRetraces = 0;
+    const bool show = retraceCount >= edge || !loop.endedShown;
+    loop.endedShown = true;
+    return show;
+}
+
+} // namespace
+
+PageFrame StepPageFrame(PageLoop& loop, const PacedProgram& program, std::uint64_t& retraceCount,
+                        std::int64_t nowNanoseconds) {
+    PageFrame frame;
+    loop.owedRetraces += TakeDueRetraces(loop.pacer, nowNanoseconds);
+    frame.endedNow = RunDuePasses(loop, program);
+    frame.show = loop.stage != PageStage::Ended || CountEndedRetraces(loop, retraceCount);
+    frame.held = loop.stage == PageStage::Held;
+    return frame;
 }
 
 } // namespace pc

@@ -1,7 +1,13 @@
-// The page's pace for the intro: the browser calls the page once per animation frame (60 Hz
-// on most displays, 120 or 144 on some, 30 on a loaded machine), and the page runs the
-// retraces of the 70.0863 Hz VGA clock that have come due since the last call, then shows
-// the frame as the last of them left it.
+// The page's pace for a paced program (the intro): the browser calls the page once per
+// animation frame (60 Hz on most displays, 120 or 144 on some, 30 on a loaded machine), and
+// the page runs the retraces of the 70.0863 Hz VGA clock that have come due since the last
+// call, then shows the frame as the last of them left it.
+//
+// The program says only how many retraces make one pass of its frame loop and what one pass
+// is (PacedProgram); the page's frame loop (StepPageFrame, driven by StartPageLoop in
+// web_host.h) runs the passes that are due, holds the last frame when the program stops, and
+// after the program has ended keeps counting retraces so that the cursor of the text screen
+// it left blinks, showing the screen again only when the blink turns.
 //
 // Deadlines are the retrace clock's (platform/kit/retrace_clock.h): retrace n ends at
 // start + RetraceOffsetNanoseconds(n), counted from the first call. A page that was not
@@ -36,5 +42,40 @@ std::int64_t TakeDueRetraces(PagePacer& pacer, std::int64_t nowNanoseconds);
 // retrace of that number ends. Both need a started pacer.
 std::int64_t RetracesSinceStart(const PagePacer& pacer, std::int64_t nowNanoseconds);
 std::int64_t RetraceEnd(const PagePacer& pacer, std::int64_t retraceIndex);
+
+// What one pass of a paced program came to.
+enum class PassOutcome : std::uint8_t {
+    Going, // more passes follow
+    Held,  // the program stops here and its frame stays, as a still does
+    Ended, // the program has ended, its text screen left; the page hears it at once
+};
+
+struct PacedProgram {
+    std::int64_t retracesPerPass = 1;
+    PassOutcome (*runPass)() = nullptr;
+    int exitStatus = 0; // what the page hears when it is held or has ended
+};
+
+enum class PageStage : std::uint8_t { Running, Held, Ended };
+
+struct PageLoop {
+    PagePacer pacer{};
+    std::int64_t owedRetraces = 0; // due, and not yet run by a pass
+    PageStage stage = PageStage::Running;
+    bool endedShown = false; // the ended program's screen was shown once
+};
+
+// What the page does at one animation frame, in this order.
+struct PageFrame {
+    bool endedNow = false; // a pass ended the program: tell the page before showing the frame
+    bool show = false;     // show the machine's display
+    bool held = false;     // then tell the page that the program has ended and stop the loop
+};
+
+// One animation frame at now: runs the passes due (retracesPerPass retraces each); once the
+// program has ended, adds the due retraces to retraceCount instead (the machine's count, that
+// the cursor blinks by). A loop started in PageStage::Held shows its frame once and stops.
+PageFrame StepPageFrame(PageLoop& loop, const PacedProgram& program, std::uint64_t& retraceCount,
+                        std::int64_t nowNanoseconds);
 
 } // namespace pc

@@ -29,10 +29,12 @@
 
 #include "platform/dos_files.h"
 #include "platform/keys.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/exit_credit.h"
 #include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/text_renderer.h"
+#include "platform/kit/time_units.h"
 #include "window_frame.h"
 #include "window_icon.h"
 #include "window_keys.h"
@@ -49,10 +51,9 @@ constexpr int kAspectWidth = 320; // the view's shape on a 4:3 display
 constexpr int kAspectHeight = 240;
 constexpr int kLargestStartScale = 3; // 960x720
 constexpr Keystroke kCloseKeystroke{key::kEscape, scan::kEscape};
-constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 // The mouse pointer hides over a window after this long without a move, and always over the
 // full screen.
-constexpr std::int64_t kPointerIdleNanoseconds = 1'000'000'000;
+constexpr std::int64_t kPointerIdleNanoseconds = kNanosecondsPerSecond;
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
 
 // X errors about our window mean another client destroyed it: the run ends as on a close.
@@ -206,8 +207,8 @@ void WindowHost::Present(const Machine& machine) {
 // Until the cursor next turns on or off, rounded up so that the wait ends after the edge.
 int WindowHost::MillisecondsToBlinkEdge() const {
     const std::int64_t now = MonotonicNanoseconds() - openedNanoseconds_;
-    constexpr auto kBlink = static_cast<std::int64_t>(kCursorBlinkRetraces);
-    const std::int64_t edge = (RetracesWithin(now) / kBlink + 1) * kBlink;
+    const auto edge = static_cast<std::int64_t>(
+        NextCursorBlinkEdge(static_cast<std::uint64_t>(RetracesWithin(now))));
     const std::int64_t left = RetraceOffsetNanoseconds(edge) - now;
     return static_cast<int>(std::max<std::int64_t>(1, (left + kNanosecondsPerMillisecond - 1) /
                                                           kNanosecondsPerMillisecond));

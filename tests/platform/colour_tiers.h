@@ -87,9 +87,9 @@ inline std::string CompareColours(const VtermView& view, const TextScreen& scree
             const std::uint8_t attribute =
                 screen.cells[static_cast<std::size_t>(CellOffset(column, row) + 1)];
             const ViewCell cell = view.Cell(column, row);
-            if (!ShowsTextColour(cell.background, (attribute >> 4) & 7, tier, false) ||
+            if (!ShowsTextColour(cell.background, AttributeBackground(attribute), tier, false) ||
                 (!IsBlankGlyph(cell.glyph) &&
-                 !ShowsTextColour(cell.foreground, attribute & 15, tier, true))) {
+                 !ShowsTextColour(cell.foreground, AttributeForeground(attribute), tier, true))) {
                 return "colours of cell " + std::to_string(column + 1) + "," +
                        std::to_string(row + 1);
             }

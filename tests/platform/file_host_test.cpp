@@ -6,15 +6,18 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/dos_files.h"
+#include "platform/file_errors.h"
 #include "platform/host.h"
 
 namespace pc {
@@ -125,6 +128,25 @@ TEST_F(FileHostTest, TheHostHearsTheRealPathOfEachSavedFile) {
                                   std::istreambuf_iterator<char>());
         EXPECT_EQ(content, "form\r\n");
     }
+}
+
+// Every code of our own has words of its own: none falls through to the C library's
+// "Unknown error", and no two read alike.
+TEST(FileErrors, EveryOwnCodeHasItsOwnText) {
+    constexpr int kCodes[] = {kFileErrorEmptyName,     kFileErrorIsDirectory,
+                              kFileErrorNotPlainFile,  kFileErrorFolderName,
+                              kFileErrorTempNameTaken, kFileErrorDanglingLink,
+                              kFileErrorForeignLink,   kFileErrorTooLarge,
+                              kFileErrorNameTaken,     kFileErrorHiddenName};
+    std::set<std::string> texts;
+    for (const int code : kCodes) {
+        SCOPED_TRACE(code);
+        EXPECT_LT(code, 0);
+        const std::string text = FileErrorText(code);
+        EXPECT_NE(text, std::strerror(code));
+        EXPECT_TRUE(texts.insert(text).second) << text;
+    }
+    EXPECT_STREQ(FileErrorText(0), "no error");
 }
 
 } // namespace

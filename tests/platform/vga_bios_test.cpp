@@ -118,6 +118,40 @@ TEST_F(VgaBiosTest, RetraceAndBreakCheckGoThroughTheMachine) {
     EXPECT_FALSE(machine->breakCheck);
 }
 
+// attribute byte: bit 7 blink (never set), bits 6-4 background, bits 3-0 foreground
+TEST(AttributeTest, SplitAndMadeByTheirBits) {
+    struct Case {
+        std::uint8_t attribute;
+        int foreground;
+        int background;
+    };
+    constexpr Case kCases[] = {
+        {0x07, 7, 0}, {0x1E, 14, 1}, {0x70, 0, 7}, {0x4F, 15, 4}, {0x00, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(pc::AttributeForeground(c.attribute), c.foreground) << int(c.attribute);
+        EXPECT_EQ(pc::AttributeBackground(c.attribute), c.background) << int(c.attribute);
+        EXPECT_EQ(pc::MakeAttribute(c.foreground, c.background), c.attribute);
+    }
+    // the blink bit is never read, and never made from a background out of range
+    EXPECT_EQ(pc::AttributeForeground(0xF1), 1);
+    EXPECT_EQ(pc::AttributeBackground(0xF1), 7);
+    EXPECT_EQ(pc::MakeAttribute(19, 9), 0x13);
+    EXPECT_EQ(pc::MakeAttribute(15, 15), 0x7F);
+}
+
+TEST_F(VgaBiosTest, TextColourAndBackgroundEachSetTheirHalfOfTheAttribute) {
+    machine->text.attribute = 0x1E;
+    pc::SetTextColour(4);
+    EXPECT_EQ(machine->text.attribute, 0x14);
+    pc::SetTextBackground(6);
+    EXPECT_EQ(machine->text.attribute, 0x64);
+    pc::SetTextColour(16 + 9); // cut to its four bits
+    EXPECT_EQ(machine->text.attribute, 0x69);
+    pc::SetTextBackground(8 + 2); // cut to three: bit 7 stays clear
+    EXPECT_EQ(machine->text.attribute, 0x29);
+}
+
 TEST(RomFontTest, PrintableGlyphsAreDrawnAndFitTheirCell) {
     // Every printable character but the blank has pixels; letters and digits keep the
     // rightmost column clear so that scrolled text has a gap between characters.

@@ -181,7 +181,8 @@ std::string AnsiBbsTerminal::Compare(const TextScreen& screen, int rowCount) con
             const std::uint8_t gotAttribute = cells[offset + 1];
             bool same = false;
             if (IsBlank(want)) {
-                same = got == ' ' && (gotAttribute & 0x70) == (wantAttribute & 0x70);
+                same = got == ' ' &&
+                       AttributeBackground(gotAttribute) == AttributeBackground(wantAttribute);
             } else if (r == kTextRows - 1 && c == kTextColumns - 1) {
                 same = true;
             } else {

@@ -9,6 +9,7 @@
 #include "platform/kit/cp437.h"
 #include "platform/kit/escapes.h"
 #include "platform/kit/screen_encoder.h"
+#include "platform/kit/utf8.h"
 
 namespace pc::test {
 
@@ -74,16 +75,7 @@ ViewColour ToViewColour(const VTermScreen* screen, VTermColor colour, bool foreg
 }
 
 void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    out.append(EncodeUtf8(code).View());
 }
 
 bool BlankGlyph(char32_t glyph) {
@@ -240,10 +232,12 @@ std::string CompareWithScreen(const VtermView& view, const TextScreen& screen, b
             if (blank ? !BlankGlyph(cell.glyph) : cell.glyph != expected) {
                 return std::string(where) + "glyph";
             }
-            if (!ColourMatches(cell.background, (attribute >> 4) & 7, trueColour, false)) {
+            if (!ColourMatches(cell.background, AttributeBackground(attribute), trueColour,
+                               false)) {
                 return std::string(where) + "background";
             }
-            if (!blank && !ColourMatches(cell.foreground, attribute & 15, trueColour, true)) {
+            if (!blank &&
+                !ColourMatches(cell.foreground, AttributeForeground(attribute), trueColour, true)) {
                 return std::string(where) + "foreground";
             }
         }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cp437.h"
+#include "platform/pc.h"
 
 namespace screenc {
 
@@ -40,10 +41,6 @@ constexpr std::array<HouseSymbol, 12> kHouseLegend{{
     {'y', 14, 0, "yellow on black: emblem"},
     {'o', 6, 0, "brown on black: emblem"},
 }};
-
-std::uint8_t AttributeOf(int foreground, int background) {
-    return static_cast<std::uint8_t>(background << 4 | foreground);
-}
 
 [[noreturn]] void Fail(std::string_view file, int line, const std::string& message) {
     throw Error(std::string(file) + ":" + std::to_string(line) + ": " + message);
@@ -175,14 +172,14 @@ void Parser::Colour(std::string_view text) {
     }
     std::string description;
     std::getline(fields, description);
-    if (SymbolOf(screen, AttributeOf(foreground, background)) != 0) {
+    if (SymbolOf(screen, pc::MakeAttribute(foreground, background)) != 0) {
         Error("two symbols for one colour pair");
     }
     for (const LegendEntry& entry : screen.legend) {
         if (entry.symbol == symbol) Error(std::string("symbol '") + symbol + "' given twice");
     }
     screen.legend.push_back(
-        {symbol, AttributeOf(foreground, background), std::string(Trim(description))});
+        {symbol, pc::MakeAttribute(foreground, background), std::string(Trim(description))});
 }
 
 void Parser::Cell(int row, int column, char32_t codePoint, bool characters) {
@@ -349,7 +346,7 @@ bool SymbolFree(const Screen& screen, char symbol) {
 // or digit.
 void CompleteLegend(Screen& screen) {
     for (const HouseSymbol& house : kHouseLegend) {
-        const std::uint8_t attribute = AttributeOf(house.foreground, house.background);
+        const std::uint8_t attribute = pc::MakeAttribute(house.foreground, house.background);
         if (SymbolOf(screen, attribute) == 0 && SymbolFree(screen, house.symbol) &&
             UsesAttribute(screen, attribute)) {
             screen.legend.push_back({house.symbol, attribute, house.description});
@@ -386,8 +383,9 @@ std::string WriteScreen(const Screen& screen) {
     text += "\ncolours\n";
     for (const LegendEntry& entry : screen.legend) {
         char line[32];
-        std::snprintf(line, sizeof line, "'%c' %2d on %d", entry.symbol, entry.attribute & 0x0F,
-                      entry.attribute >> 4);
+        std::snprintf(line, sizeof line, "'%c' %2d on %d", entry.symbol,
+                      pc::AttributeForeground(entry.attribute),
+                      pc::AttributeBackground(entry.attribute));
         text += line;
         if (!entry.description.empty()) text += "  " + entry.description;
         text += "\n";

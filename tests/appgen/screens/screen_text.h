@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc.h"
+
 namespace screentest {
 
 inline constexpr int kColumns = 80;
@@ -18,7 +20,7 @@ inline constexpr int kScreenRows = 25;
 inline constexpr std::uint8_t kBlank = 0x20;
 
 constexpr std::uint8_t Colour(int foreground, int background) {
-    return static_cast<std::uint8_t>(background << 4 | foreground);
+    return pc::MakeAttribute(foreground, background);
 }
 
 struct Glyph {

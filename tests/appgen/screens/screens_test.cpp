@@ -44,10 +44,6 @@ constexpr int kEmblemWidth = 15;
 constexpr int kEmblemHeight = 10;
 constexpr int kEmblemTopRow = 6;
 
-int Background(std::uint8_t attribute) {
-    return attribute >> 4 & 0x07;
-}
-
 const std::uint8_t* BlockRow(const pc::ScreenBlock& block, int firstRow, int screenRow) {
     return block.cells + (screenRow - firstRow) * kRowBytes;
 }
@@ -394,8 +390,9 @@ Canvas Expected(const BlockCase& c) {
 bool SameCell(const std::uint8_t* expected, const std::uint8_t* actual) {
     if (expected[0] != actual[0]) return false;
     if (actual[1] & 0x80) return false;
-    return expected[0] == kBlank ? Background(expected[1]) == Background(actual[1])
-                                 : expected[1] == actual[1];
+    return expected[0] == kBlank
+               ? pc::AttributeBackground(expected[1]) == pc::AttributeBackground(actual[1])
+               : expected[1] == actual[1];
 }
 
 void ExpectRowsMatch(std::string_view name, const pc::ScreenBlock& block, int firstRow,
@@ -439,7 +436,8 @@ TEST(ScreenSet, ColumnSeventyNineIsBlankOnBlackAndNoCellBlinks) {
         for (int row = 0; row < c.block->rowCount; ++row) {
             const std::uint8_t* cells = c.block->cells + row * kRowBytes;
             EXPECT_EQ(cells[79 * 2], kBlank) << c.name << " row " << c.firstRow + row;
-            EXPECT_EQ(Background(cells[79 * 2 + 1]), 0) << c.name << " row " << c.firstRow + row;
+            EXPECT_EQ(pc::AttributeBackground(cells[79 * 2 + 1]), 0)
+                << c.name << " row " << c.firstRow + row;
             for (int column = 0; column < kColumns; ++column) {
                 EXPECT_EQ(cells[column * 2 + 1] & 0x80, 0)
                     << c.name << " row " << c.firstRow + row << " column " << column;
@@ -529,7 +527,7 @@ TEST(Emblem, UsesOnlyItsGlyphsAndColours) {
             const std::uint8_t* cell = EmblemCell(kEmblemPlaces[0], row, column);
             SCOPED_TRACE("emblem row " + std::to_string(row) + " column " + std::to_string(column));
             if (cell[0] == kBlank) {
-                EXPECT_EQ(Background(cell[1]), 0);
+                EXPECT_EQ(pc::AttributeBackground(cell[1]), 0);
                 continue;
             }
             EXPECT_NE(std::find(glyphs.begin(), glyphs.end(), cell[0]), glyphs.end());
@@ -604,7 +602,7 @@ Span StripOf(const Field& field) {
 }
 
 bool BlueBlank(const std::uint8_t* cell) {
-    return cell[0] == kBlank && Background(cell[1]) == kBlue;
+    return cell[0] == kBlank && pc::AttributeBackground(cell[1]) == kBlue;
 }
 
 TEST(FieldStrips, EachFieldHasItsStripAndNothingMore) {
@@ -617,8 +615,10 @@ TEST(FieldStrips, EachFieldHasItsStripAndNothingMore) {
             for (int column = strip.first; column <= strip.last; ++column) {
                 EXPECT_TRUE(BlueBlank(row + column * 2)) << "column " << column;
             }
-            EXPECT_NE(Background(row[(strip.first - 1) * 2 + 1]), kBlue) << "left of the strip";
-            EXPECT_NE(Background(row[(strip.last + 1) * 2 + 1]), kBlue) << "right of the strip";
+            EXPECT_NE(pc::AttributeBackground(row[(strip.first - 1) * 2 + 1]), kBlue)
+                << "left of the strip";
+            EXPECT_NE(pc::AttributeBackground(row[(strip.last + 1) * 2 + 1]), kBlue)
+                << "right of the strip";
         }
     }
 }
@@ -628,7 +628,7 @@ TEST(FieldStrips, EveryBlueCellInsideTheBoxesBelongsToAField) {
         for (int row = 5; row <= 16; ++row) {
             const std::uint8_t* cells = BlockRow(*page.screen, page.firstRow, row);
             for (int column = 0; column < kColumns; ++column) {
-                if (Background(cells[column * 2 + 1]) != kBlue) continue;
+                if (pc::AttributeBackground(cells[column * 2 + 1]) != kBlue) continue;
                 const bool owned = std::any_of(
                     page.fields.begin(), page.fields.end(), [row, column](const Field& field) {
                         const Span strip = StripOf(field);

@@ -59,6 +59,8 @@ TEST(CommandLine, ReadsOptionsAsUsersExpect) {
          "unexpected argument '\\xc2\\x9b2J'"},
         {{"caf\xc3\xa9"}, "", "unexpected argument 'caf\xc3\xa9'"},
         {{"\xff"}, "", "unexpected argument '\\xff'"},
+        {{"\xe0\x80\xaf"}, "", "unexpected argument '\\xe0\\x80\\xaf'"}, // an overlong '/'
+        {{"\xed\xa0\x80"}, "", "unexpected argument '\\xed\\xa0\\x80'"}, // a surrogate
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());

@@ -7,11 +7,12 @@
 
 #include "platform/kit/cp437.h"
 #include "platform/kit/key_decoder.h"
+#include "platform/kit/time_units.h"
 
 namespace pc {
 namespace {
 
-constexpr std::int64_t kMillisecond = 1'000'000;
+constexpr std::int64_t kMillisecond = kNanosecondsPerMillisecond;
 
 std::vector<Keystroke> Decode(KeyDecoder& decoder, std::string_view bytes, std::int64_t now) {
     DecodedKeys out;

@@ -62,11 +62,4 @@ TEST(RetraceClock, ResyncsInsteadOfBurstingAfterALongStall) {
     EXPECT_EQ(clock.resyncCount, 1);
 }
 
-TEST(RetraceClock, SleepReturnsAtTheDeadline) {
-    const std::int64_t start = pc::MonotonicNanoseconds();
-    pc::SleepUntilNanoseconds(start + 2'000'000);
-    EXPECT_GE(pc::MonotonicNanoseconds(), start + 2'000'000);
-    pc::SleepUntilNanoseconds(start); // a deadline in the past returns at once
-}
-
 } // namespace

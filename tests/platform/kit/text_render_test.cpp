@@ -209,6 +209,23 @@ TEST_F(TextRenderTest, ColoursComeFromTheAttribute) {
     }
 }
 
+// The blink clock the hosts wait by: from any retrace count, the blink stays as it is up to the
+// edge NextCursorBlinkEdge names and turns exactly there, 16 retraces apart.
+TEST(CursorBlink, TheNextEdgeIsWhereTheBlinkTurns) {
+    for (std::uint64_t count = 0; count < 100; ++count) {
+        SCOPED_TRACE(count);
+        const std::uint64_t edge = NextCursorBlinkEdge(count);
+        ASSERT_GT(edge, count);
+        ASSERT_LE(edge - count, kCursorBlinkRetraces);
+        for (std::uint64_t between = count; between < edge; ++between)
+            ASSERT_EQ(CursorBlinkOn(between), CursorBlinkOn(count));
+        ASSERT_NE(CursorBlinkOn(edge), CursorBlinkOn(count));
+    }
+    EXPECT_EQ(NextCursorBlinkEdge(0), 16u);
+    EXPECT_EQ(NextCursorBlinkEdge(16), 32u);
+    EXPECT_EQ(NextCursorBlinkEdge((1ull << 40) + 5), (1ull << 40) + 16);
+}
+
 // The cursor takes glyph rows 13 and 14 of its cell, all 9 columns, in the cell's foreground,
 // for 16 retraces out of 32; every other pixel is what the screen shows without it.
 TEST_F(TextRenderTest, CursorRowsAndBlink) {

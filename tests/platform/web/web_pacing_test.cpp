@@ -1,17 +1,19 @@
 // The page's pace: retraces due at animation frames of any rate add up to the 70.0863 Hz
-// clock, a short stall is caught up, a long one (a hidden tab) restarts the count; and the
-// count since the start agrees with the clock's deadlines at every boundary.
+// clock, a short stall is caught up, a long one (a hidden tab) restarts the count; the count
+// since the start agrees with the clock's deadlines at every boundary; and the page's frame
+// loop runs a program's passes at its retraces per pass, holds, and blinks an ended screen.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/kit/time_units.h"
 #include "platform/web/web_pacing.h"
 
 namespace pc {
 namespace {
 
-constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kMs = kNanosecondsPerMillisecond;
 
 struct FrameRun {
     std::int64_t retraces = 0;
@@ -103,6 +105,104 @@ TEST(WebPacing, RetracesSinceStartMatchTheDeadlinesAtEveryBoundary) {
     }
     EXPECT_EQ(RetracesSinceStart(pacer, start), 0);
     EXPECT_EQ(RetracesSinceStart(pacer, start - kMs), 0);
+}
+
+// A program of counted passes: it holds or ends at the pass the test names.
+struct PassScript {
+    int passes = 0;
+    int holdAt = -1; // the pass after which it is held
+    int endAt = -1;  // the pass after which it has ended
+};
+PassScript script;
+
+PassOutcome ScriptedPass() {
+    ++script.passes;
+    if (script.passes == script.endAt) return PassOutcome::Ended;
+    return script.passes == script.holdAt ? PassOutcome::Held : PassOutcome::Going;
+}
+
+struct LoopRun {
+    int frames = 0;   // frames until the loop stopped (or all of them)
+    int shown = 0;    // frames that showed the display
+    int endedAt = -1; // the frame whose passes ended the program
+    bool held = false;
+};
+
+// Animation frames at 60 Hz from 1 s on, at most frameCount of them, as the page runs them.
+LoopRun RunLoop(PageLoop& loop, const PacedProgram& program, std::uint64_t& retraceCount,
+                int frameCount) {
+    LoopRun run;
+    for (; run.frames < frameCount && !run.held; ++run.frames) {
+        const std::int64_t now = 1'000 * kMs + static_cast<std::int64_t>(run.frames) * 16'666'667;
+        const PageFrame frame = StepPageFrame(loop, program, retraceCount, now);
+        if (frame.endedNow) {
+            EXPECT_EQ(run.endedAt, -1) << "the end is heard twice";
+            run.endedAt = run.frames;
+        }
+        run.shown += frame.show ? 1 : 0;
+        run.held = frame.held;
+    }
+    return run;
+}
+
+TEST(WebFrameLoop, PassesRunAtTheirRetracesAndEveryFrameIsShown) {
+    struct Case {
+        std::int64_t retracesPerPass;
+        int passes; // after 61 frames at 60 Hz: 1 s, 70 retraces due
+    };
+    const Case cases[] = {{1, 70}, {2, 35}, {3, 23}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.retracesPerPass);
+        script = {};
+        PageLoop loop;
+        std::uint64_t retraceCount = 0;
+        const LoopRun run = RunLoop(loop, {c.retracesPerPass, ScriptedPass, 0}, retraceCount, 61);
+        EXPECT_EQ(script.passes, c.passes);
+        EXPECT_EQ(run.shown, 61);
+        EXPECT_FALSE(run.held);
+        EXPECT_EQ(run.endedAt, -1);
+        EXPECT_EQ(retraceCount, 0u) << "a running program's passes count their own retraces";
+    }
+}
+
+TEST(WebFrameLoop, AHeldProgramShowsItsFrameOnceMoreAndStops) {
+    script = {.holdAt = 10};
+    PageLoop loop;
+    std::uint64_t retraceCount = 0;
+    const LoopRun run = RunLoop(loop, {2, ScriptedPass, 0}, retraceCount, 1'000);
+    EXPECT_TRUE(run.held);
+    EXPECT_EQ(script.passes, 10);
+    EXPECT_EQ(run.shown, run.frames);
+    EXPECT_LT(run.frames, 20); // 20 retraces take 17 frames
+
+    // held from the start (a limit of 0 passes): one frame, no pass
+    script = {};
+    PageLoop atStart;
+    atStart.stage = PageStage::Held;
+    const LoopRun once = RunLoop(atStart, {2, ScriptedPass, 0}, retraceCount, 1'000);
+    EXPECT_EQ(once.frames, 1);
+    EXPECT_EQ(once.shown, 1);
+    EXPECT_EQ(script.passes, 0);
+}
+
+TEST(WebFrameLoop, AnEndedProgramRunsNoMorePassesAndIsShownAtEachTurnOfTheBlink) {
+    script = {.endAt = 4};
+    PageLoop loop;
+    std::uint64_t retraceCount = 100;
+    const int frames = 6 * 60; // 6 s at 60 Hz
+    const LoopRun run = RunLoop(loop, {2, ScriptedPass, 0}, retraceCount, frames);
+    EXPECT_EQ(script.passes, 4);
+    EXPECT_FALSE(run.held);
+    EXPECT_EQ(run.endedAt, 7); // 8 retraces are due 116.7 ms after the first frame
+    // every retrace due from the end on goes into the count: 6 s hold 420 of them, less the 8
+    // the passes ran
+    const std::uint64_t counted = retraceCount - 100;
+    EXPECT_GE(counted, 410u);
+    EXPECT_LE(counted, 412u);
+    // shown at every frame before the end, at the end's own frame, then once per blink edge
+    // crossed: the count went from 100 to 100 + counted, edges every 16
+    const std::uint64_t edges = (100 + counted) / 16 - 100 / 16;
+    EXPECT_EQ(run.shown, run.endedAt + 1 + static_cast<int>(edges));
 }
 
 } // namespace
