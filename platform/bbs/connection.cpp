@@ -140,6 +140,8 @@ bool Write(std::string_view bytes) {
         if (written >= 0) {
             next += written;
             left -= static_cast<std::size_t>(written);
+            // A blocking write that a signal cut short returns what it wrote.
+            if (left > 0) signals::Take();
         } else if (errno == EINTR) {
             signals::Take();
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
