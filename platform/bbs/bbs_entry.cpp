@@ -173,6 +173,7 @@ bool OpenNamed(const std::string& path, int flags, std::string_view what, int& d
 
 // The settings as the options ask: a caller (door or telnet service) or this terminal.
 bool BuildSettings(const HostProgram& program, BbsSettings& settings, std::string& error) {
+    settings.program = program.name;
     settings.caller = !choice.ansiBbs;
     settings.telnet = choice.telnet;
     settings.charset = RunCharset(Profile::AnsiBbs);

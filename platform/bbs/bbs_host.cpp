@@ -1,4 +1,6 @@
-// BbsHost: presents, waits and reads keys over the connection; fixed buffers, no allocation.
+// BbsHost: the text presenter (text_presenter.h) over the connection; what is the caller's own
+// is here: telnet in and out, the idle and time-left limits, the last row and the log line.
+// Fixed buffers, members of the host; no allocation.
 #include "bbs_host.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "platform/dos_files.h"
 #include "platform/kit/clocks.h"
 #include "platform/kit/keyboard_feed.h"
+#include "platform/kit/signals.h"
 
 namespace pc {
 
@@ -21,20 +24,7 @@ constexpr int kSizeNoticeColumns = 80;
 constexpr std::uint8_t kLastRowAttribute = 0x0C; // light red on black
 constexpr int kHangUpStatus = 128 + 1;           // as SIGHUP ends a terminal run
 constexpr int kNotSavedStatus = 2;
-constexpr std::int64_t kNoDeadline = -1;
-// The key decoder runs on a clock this many times slower than the real one: across a network
-// (and a busy client, or luit in between) an escape sequence may come in pieces far apart, so
-// its 40 ms window is 320 ms here. The generator acts on no lone Escape, so nothing is slower.
-constexpr std::int64_t kDecoderClockDivisor = 8;
-
-std::int64_t DecoderTime(std::int64_t nanoseconds) {
-    return nanoseconds / kDecoderClockDivisor;
-}
-
-FrameBytes frame;
-// Telnet doubles every 0xFF.
-char escaped[2 * kMaxFrameBytes];
-TextScreen lastScreen;
+constexpr std::size_t kMaxLogLineBytes = 512;
 
 const char* FormName(const Machine& machine) {
     for (const TextFile& file : machine.files.open)
@@ -85,47 +75,63 @@ std::size_t FormatRunLog(const BbsSettings& settings, const char* formName, RunE
     if (settings.node >= 0) std::snprintf(node, sizeof node, "%d", settings.node);
     const char* alias = settings.alias[0] != 0 ? settings.alias : "-";
     const char* form = formName != nullptr && formName[0] != 0 ? formName : "-";
+    const int programLength = static_cast<int>(settings.program.size());
+    const char* program = settings.program.data();
     int written = 0;
     if (end == RunEnd::Finished) {
-        written = std::snprintf(out, capacity, "appgen: node %s, alias %s, form %s, saved\n", node,
-                                alias, form);
+        written = std::snprintf(out, capacity, "%.*s: node %s, alias %s, form %s, saved\n",
+                                programLength, program, node, alias, form);
     } else if (end == RunEnd::Signal) {
         written =
-            std::snprintf(out, capacity, "appgen: node %s, alias %s, form %s, not saved (%s %d)\n",
-                          node, alias, form, Reason(end), signal);
+            std::snprintf(out, capacity, "%.*s: node %s, alias %s, form %s, not saved (%s %d)\n",
+                          programLength, program, node, alias, form, Reason(end), signal);
     } else {
-        written =
-            std::snprintf(out, capacity, "appgen: node %s, alias %s, form %s, not saved (%s)\n",
-                          node, alias, form, Reason(end));
+        written = std::snprintf(out, capacity, "%.*s: node %s, alias %s, form %s, not saved (%s)\n",
+                                programLength, program, node, alias, form, Reason(end));
     }
     if (written < 0) return 0;
     return static_cast<std::size_t>(written) < capacity ? static_cast<std::size_t>(written)
                                                         : capacity;
 }
 
+namespace {
+
+// A caller's bytes (at most kMaxFeedBytes) as key bytes: through the telnet layer when a
+// session is given, its replies in replies. Returns the key byte count.
+std::size_t ReceiveKeyBytes(telnet::Session* session, const std::uint8_t* bytes, std::size_t size,
+                            std::uint8_t* keyBytes, telnet::Replies& replies) {
+    replies.size = 0;
+    if (size > kMaxFeedBytes) size = kMaxFeedBytes;
+    if (session != nullptr) {
+        telnet::Receive(*session, bytes, size, keyBytes, size, replies);
+    } else {
+        std::copy(bytes, bytes + size, keyBytes);
+    }
+    return size;
+}
+
+} // namespace
+
 std::size_t TakeCallerBytes(telnet::Session* session, KeyDecoder& decoder,
                             const std::uint8_t* bytes, std::size_t size, Charset charset,
                             std::int64_t nowNanoseconds, Machine& machine,
                             telnet::Replies& replies) {
-    replies.size = 0;
-    if (size > kMaxFeedBytes) size = kMaxFeedBytes;
     std::uint8_t keyBytes[kMaxFeedBytes];
-    if (session != nullptr) {
-        telnet::Receive(*session, bytes, size, keyBytes, size, replies);
-        bytes = keyBytes;
-    }
-    return FeedKeyboard(decoder, bytes, size, charset, nowNanoseconds, machine);
+    size = ReceiveKeyBytes(session, bytes, size, keyBytes, replies);
+    return FeedKeyboard(decoder, keyBytes, size, charset, nowNanoseconds, machine);
 }
 
 BbsHost::BbsHost(const BbsSettings& settings) : settings_(settings) {}
 
 bool BbsHost::Open(std::string& error) {
-    options_.colourTier = ColourTier::Ansi16;
-    options_.eraseKeepsBackground = true;
-    options_.charset = settings_.charset;
-    options_.profile = Profile::AnsiBbs;
-    ForgetShownTerminal(shown_);
-    if (!bbs::OpenConnection(settings_.input, settings_.output, error)) return false;
+    EncoderOptions& options = presenter_.Options();
+    options.colourTier = ColourTier::Ansi16;
+    options.eraseKeepsBackground = true;
+    options.charset = settings_.charset;
+    options.profile = Profile::AnsiBbs;
+    presenter_.Forget();
+    if (!bbs::OpenConnection(settings_.input, settings_.output, SayLastWords, this, error))
+        return false;
     startNanoseconds_ = MonotonicNanoseconds();
     lastKeyNanoseconds_ = startNanoseconds_;
     if (settings_.telnet) {
@@ -136,26 +142,25 @@ bool BbsHost::Open(std::string& error) {
     return true;
 }
 
-void BbsHost::Send(const char* bytes, std::size_t size) {
+void BbsHost::Write(std::string_view bytes) {
     if (settings_.telnet) {
         const bool binary = telnet_.options[telnet::kOptionBinary].serverOn;
-        size = telnet::EscapeOutput(reinterpret_cast<const std::uint8_t*>(bytes), size,
-                                    reinterpret_cast<std::uint8_t*>(escaped), binary);
-        bytes = escaped;
+        const std::size_t size =
+            telnet::EscapeOutput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                 reinterpret_cast<std::uint8_t*>(escaped_.data()), binary);
+        bytes = {escaped_.data(), size};
     }
-    bbs::Write({bytes, size});
+    bbs::Write(bytes);
 }
 
 // The earliest moment something is due: the key decoder's, the idle limit's, the time left.
-std::int64_t BbsHost::WaitTimeout(std::int64_t now) const {
-    std::int64_t deadline = KeyDecoderDeadline(decoder_);
-    if (deadline != kNoDeadline) deadline = (deadline + 1) * kDecoderClockDivisor;
+std::int64_t BbsHost::WaitTimeout(std::int64_t decoderDeadline, std::int64_t now) const {
+    std::int64_t deadline = decoderDeadline;
     if (settings_.caller && settings_.idleNanoseconds > 0)
         deadline = Earlier(deadline, lastKeyNanoseconds_ + settings_.idleNanoseconds);
     if (settings_.caller && settings_.timeLeftNanoseconds >= 0)
         deadline = Earlier(deadline, startNanoseconds_ + settings_.timeLeftNanoseconds);
-    if (deadline == kNoDeadline) return bbs::kWaitForever;
-    return deadline > now ? deadline - now : 0;
+    return signals::TimeUntil(deadline, now);
 }
 
 void BbsHost::CheckTime(Machine& machine, std::int64_t now) {
@@ -168,105 +173,95 @@ void BbsHost::CheckTime(Machine& machine, std::int64_t now) {
         EndRun(machine, RunEnd::Idle, "No key for too long: the form was not saved.");
 }
 
-// Reads no more than the keyboard buffer can take (one keystroke per byte at most, plus one
-// for an Escape the timeout settles); the rest waits in the connection. Without readable
-// input it only feeds the decoder the time, which settles a lone Escape.
-void BbsHost::TakeInput(Machine& machine, bool readable) {
-    const int room = kKeyboardBufferSize - machine.keyboard.count - 1 -
-                     static_cast<int>(KeyDecoderBacklog(decoder_));
-    if (room < 0) return;
-    std::uint8_t bytes[kMaxFeedBytes];
-    const std::size_t capacity = std::min(static_cast<std::size_t>(room), kMaxFeedBytes);
-    std::size_t size = readable && capacity > 0 ? bbs::Read(bytes, capacity) : 0;
+unsigned BbsHost::Wait(Machine& machine, std::int64_t decoderDeadline, bool watchInput) {
+    const unsigned events =
+        bbs::Wait(WaitTimeout(decoderDeadline, MonotonicNanoseconds()), watchInput);
+    if ((events & bbs::kEventHangUp) != 0) EndRun(machine, RunEnd::HungUp, {});
+    unsigned linkEvents = 0;
+    if ((events & bbs::kEventInput) != 0) linkEvents |= kLinkInput;
+    if ((events & bbs::kEventTimeout) != 0) linkEvents |= kLinkTimeout;
+    return linkEvents;
+}
+
+// The connection's bytes through the telnet layer (negotiation answered, a window size report
+// taken: the whole screen goes out again) as key bytes.
+std::size_t BbsHost::Read(Machine& machine, std::uint8_t* bytes, std::size_t capacity) {
+    std::uint8_t received[kMaxFeedBytes];
+    const std::size_t got = bbs::Read(received, std::min(capacity, kMaxFeedBytes));
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
-    static telnet::Replies replies;
-    const std::int64_t now = MonotonicNanoseconds();
-    if (TakeCallerBytes(settings_.telnet ? &telnet_ : nullptr, decoder_, bytes, size,
-                        options_.charset, DecoderTime(now), machine, replies) > 0) {
-        lastKeyNanoseconds_ = now;
-    }
-    if (replies.size > 0)
-        bbs::Write({reinterpret_cast<const char*>(replies.bytes.data()), replies.size});
+    const std::size_t size =
+        ReceiveKeyBytes(settings_.telnet ? &telnet_ : nullptr, received, got, bytes, replies_);
+    if (replies_.size > 0)
+        bbs::Write({reinterpret_cast<const char*>(replies_.bytes.data()), replies_.size});
     if (telnet_.sizeChanged) {
         telnet_.sizeChanged = false;
         sizeReported_ = true;
-        ForgetShownTerminal(shown_);
+        presenter_.Forget();
     }
+    return size;
 }
 
-void BbsHost::ActOn(Machine& machine, unsigned events) {
-    if ((events & bbs::kEventEnd) != 0) EndRun(machine, RunEnd::Signal, {});
-    if ((events & bbs::kEventHangUp) != 0) EndRun(machine, RunEnd::HungUp, {});
-    if ((events & (bbs::kEventInput | bbs::kEventTimeout)) != 0)
-        TakeInput(machine, (events & bbs::kEventInput) != 0);
-    CheckTime(machine, MonotonicNanoseconds());
+TerminalExtent BbsHost::Size() {
+    return {telnet_.columns, telnet_.rows};
 }
 
-// The rows the caller's terminal shows of the screen; waits while it can show none (a NAWS
-// report of a smaller window), with a one-line notice.
-int BbsHost::WaitUntilLargeEnough(Machine& machine) {
-    bool noticeShown = false;
-    for (;;) {
-        const int rows = RowsToShow(machine.text, telnet_.columns, telnet_.rows);
-        if (rows > 0) return rows;
-        if (!noticeShown) {
-            char notice[kSizeNoticeColumns + 1];
-            const int length = std::snprintf(notice, sizeof notice,
-                                             "This screen needs 80 x %d characters (now %d x %d).",
-                                             LastRowInUse(machine.text) ? kTextRows : kTextRows - 1,
-                                             telnet_.columns, telnet_.rows);
-            frame.Clear();
-            frame.Append(escapes::kResetAttributes);
-            frame.Append(escapes::kClearScreen);
-            frame.AppendCursorPosition(1, 1);
-            frame.Append({notice, static_cast<std::size_t>(length > 0 ? length : 0)});
-            Send(frame.bytes, frame.size);
-            ForgetShownTerminal(shown_);
-            noticeShown = true;
-        }
-        const bool room = machine.keyboard.count < kKeyboardBufferSize - 1;
-        const std::int64_t now = MonotonicNanoseconds();
-        ActOn(machine, bbs::Wait(WaitTimeout(now), room));
-        if (sizeReported_) noticeShown = false;
-        sizeReported_ = false;
-    }
+// One line at the top: what the caller's terminal needs and what it reported.
+void BbsHost::ShowSizeNotice(int neededColumns, int neededRows) {
+    char notice[kSizeNoticeColumns + 1];
+    const int length =
+        std::snprintf(notice, sizeof notice, "This screen needs %d x %d characters (now %d x %d).",
+                      neededColumns, neededRows, telnet_.columns, telnet_.rows);
+    FrameBytes& frame = presenter_.Frame();
+    frame.Clear();
+    frame.Append(escapes::kResetAttributes);
+    frame.Append(escapes::kClearScreen);
+    frame.AppendCursorPosition(1, 1);
+    frame.Append({notice, static_cast<std::size_t>(length > 0 ? length : 0)});
+    Write(frame.View());
+}
+
+void BbsHost::TookInput(Machine& machine, std::size_t keystrokes) {
+    const std::int64_t now = MonotonicNanoseconds();
+    if (keystrokes > 0) lastKeyNanoseconds_ = now;
+    CheckTime(machine, now);
+}
+
+bool BbsHost::SizeReported() {
+    const bool reported = sizeReported_;
+    sizeReported_ = false;
+    return reported;
 }
 
 void BbsHost::Present(Machine& machine) {
-    options_.shownRows = WaitUntilLargeEnough(machine);
-    frame.Clear();
-    EncodeFrame(machine.text, shown_, options_, frame);
-    if (frame.overflowed) ForgetShownTerminal(shown_);
-    if (frame.size > 0) Send(frame.bytes, frame.size);
+    presenter_.Present(machine);
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
-    if (bbs::EndSignal() != 0) EndRun(machine, RunEnd::Signal, {});
 }
 
 void BbsHost::WaitForKeystroke(Machine& machine) {
     PollKeyboard(machine);
     Present(machine);
     while (!KeystrokeWaiting(machine)) {
-        const std::int64_t now = MonotonicNanoseconds();
-        ActOn(machine, bbs::Wait(WaitTimeout(now)));
+        presenter_.ActOn(machine, Wait(machine, presenter_.DecoderDeadline(), true));
         Present(machine); // a NAWS report may have changed the size
     }
 }
 
+// A wait of no time: the decoder's and the limits' deadlines do not matter.
 void BbsHost::PollKeyboard(Machine& machine) {
-    ActOn(machine, bbs::Wait(0));
+    presenter_.ActOn(machine, Wait(machine, MonotonicNanoseconds(), true));
 }
 
 // The generator never waits for a retrace: a frame's time on the connection (less when a key
 // comes) is pace enough, and no caller's line could show 70 frames a second.
 void BbsHost::WaitForRetrace(Machine& machine) {
     Present(machine);
-    ActOn(machine, bbs::Wait(kFrameNanoseconds));
+    presenter_.ActOn(machine, Wait(machine, MonotonicNanoseconds() + kFrameNanoseconds, true));
     ++machine.vga.retraceCount;
 }
 
 void BbsHost::VideoModeChanged(Machine& machine) {
     (void)machine;
-    ForgetShownTerminal(shown_);
+    presenter_.Forget();
 }
 
 DosTime BbsHost::ReadClock() {
@@ -289,42 +284,47 @@ void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {
     if (form != nullptr) std::snprintf(formCopy, sizeof formCopy, "%s", form);
     AbandonOpenFiles();
     if (!lastRow.empty() && !bbs::HungUp()) {
-        lastScreen = machine.text;
-        lastScreen.cursorShape = CursorShape::Hidden;
-        const int row = (options_.shownRows > 0 ? options_.shownRows : kTextRows) - 1;
-        PutLastRow(lastScreen, row, lastRow);
+        lastScreen_ = machine.text;
+        lastScreen_.cursorShape = CursorShape::Hidden;
+        const EncoderOptions& options = presenter_.Options();
+        const int row = (options.shownRows > 0 ? options.shownRows : kTextRows) - 1;
+        PutLastRow(lastScreen_, row, lastRow);
+        FrameBytes& frame = presenter_.Frame();
         frame.Clear();
-        EncodeFrame(lastScreen, shown_, options_, frame);
+        EncodeFrame(lastScreen_, presenter_.Shown(), options, frame);
         frame.Append(escapes::kResetAttributes);
         frame.Append(escapes::kShowCursor);
-        Send(frame.bytes, frame.size);
+        Write(frame.View());
     }
-    if (settings_.caller) {
-        char line[512];
-        const std::size_t size =
-            FormatRunLog(settings_, formCopy, end, bbs::EndSignal(), line, sizeof line);
-        [[maybe_unused]] const ssize_t ignored = ::write(settings_.logDescriptor, line, size);
-    }
-    const int signal = bbs::EndSignal();
-    bbs::CloseConnection(); // gives the signals their default actions back
-    // Ended by a signal: by the same signal again, so that the parent sees it.
-    if (end == RunEnd::Signal) ::raise(signal);
+    WriteLog(formCopy, end, 0);
+    bbs::CloseConnection();
     std::_Exit(end == RunEnd::HungUp ? kHangUpStatus : kNotSavedStatus);
+}
+
+void BbsHost::WriteLog(const char* formName, RunEnd end, int signal) const {
+    if (!settings_.caller) return;
+    char line[kMaxLogLineBytes];
+    const std::size_t size = FormatRunLog(settings_, formName, end, signal, line, sizeof line);
+    [[maybe_unused]] const ssize_t ignored = ::write(settings_.logDescriptor, line, size);
+}
+
+// An ending signal: the signal module calls this before it restores and ends the process by
+// that signal, while the open form still has its name.
+void BbsHost::SayLastWords(void* context, int signal) {
+    const Machine* machine = BoundMachine();
+    static_cast<const BbsHost*>(context)->WriteLog(
+        machine != nullptr ? FormName(*machine) : nullptr, RunEnd::Signal, signal);
 }
 
 void BbsHost::EndProcess(Machine& machine, int status) {
     Present(machine);
+    FrameBytes& frame = presenter_.Frame();
     frame.Clear();
     frame.Append(escapes::kResetAttributes);
     frame.Append(escapes::kCrLf);
-    Send(frame.bytes, frame.size);
-    if (settings_.caller) {
-        const RunEnd end = status == settings_.savedStatus ? RunEnd::Finished : RunEnd::NotSaved;
-        char line[512];
-        const std::size_t size =
-            FormatRunLog(settings_, FormName(machine), end, 0, line, sizeof line);
-        [[maybe_unused]] const ssize_t ignored = ::write(settings_.logDescriptor, line, size);
-    }
+    Write(frame.View());
+    WriteLog(FormName(machine),
+             status == settings_.savedStatus ? RunEnd::Finished : RunEnd::NotSaved, 0);
     bbs::CloseConnection();
     std::exit(status);
 }

@@ -1,25 +1,32 @@
-// The emulated PC for a caller of a board: the text screen over a connection (connection.h) in
-// the ANSI-BBS profile, optionally through the telnet layer (telnet.h).
+// The emulated PC for a caller of a board: the kit's text presenter (text_presenter.h) over a
+// connection (connection.h) in the ANSI-BBS profile, optionally through the telnet layer
+// (telnet.h).
 //
-// Output: at every key wait the screen is diffed against what the caller's terminal shows
-// (screen_encoder.h, ANSI-BBS profile, CP437 unless told otherwise), telnet-escaped when the
-// connection speaks telnet, and written in one go. The screen is 80x25 until a NAWS report
-// gives another size. Input: connection bytes -> telnet layer (negotiation and NAWS taken out,
-// line ends made one Enter) -> CP437 bytes as UTF-8 -> key decoder -> keyboard buffer.
+// What the presenter does for it: at every key wait the screen is diffed against what the
+// caller's terminal shows (screen_encoder.h, ANSI-BBS profile, CP437 unless told otherwise)
+// and written in one go; the room rule with a one-line notice; input read only while the
+// keyboard buffer has room, through the key decoder on a clock 8 times slower than the real
+// one. What is the caller's own stays here: telnet (negotiation and NAWS taken out of the
+// input, line ends made one Enter, 0xFF doubled on the way out), the size (80x25 until a NAWS
+// report gives another), the idle and time-left limits, the last row and the log line.
 //
 // A caller's run (door or telnet service) also ends when the caller hangs up, when the drop
 // file's time is used up or when no key came for the idle time: the last row says why, open
-// forms are abandoned, exit status 2 (129 for a hang-up). Every caller's run leaves one line
-// in the log: node, alias, form name, saved or not, and why.
+// forms are abandoned, exit status 2 (kHangUpStatus, 129, for a hang-up). A signal that ends
+// the process ends it through the kit's signal module, by that same signal, after the log
+// line. Every caller's run leaves one line in the log, beginning with the program's name
+// (BbsSettings::program): node, alias, form name, saved or not, and why.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
-#include "platform/kit/screen_encoder.h"
+#include "platform/kit/text_presenter.h"
 #include "platform/kit/time_units.h"
 #include "telnet.h"
 
@@ -28,6 +35,7 @@ namespace pc {
 inline constexpr int kMaxAliasBytes = 64;
 
 struct BbsSettings {
+    std::string_view program = "-"; // the program's name, first in every message and log line
     int input = 0; // the connection's descriptors: one socket twice, or stdin and stdout
     int output = 1;
     bool telnet = false;
@@ -46,7 +54,7 @@ struct BbsSettings {
 // Why a caller's run ended, for the last row and the log.
 enum class RunEnd : std::uint8_t { Finished, NotSaved, HungUp, Idle, TimeUsedUp, Signal };
 
-// The log line of a run: "appgen: node N, alias A, form NAME, saved" or "..., not saved
+// The log line of a run: "PROGRAM: node N, alias A, form NAME, saved" or "..., not saved
 // (why)". Pure, into caller-owned memory; returns the byte count (at most capacity).
 std::size_t FormatRunLog(const BbsSettings& settings, const char* formName, RunEnd end, int signal,
                          char* out, std::size_t capacity);
@@ -59,7 +67,12 @@ std::size_t TakeCallerBytes(telnet::Session* session, KeyDecoder& decoder,
                             std::int64_t nowNanoseconds, Machine& machine,
                             telnet::Replies& replies);
 
-class BbsHost final : public Host {
+// The key decoder runs on a clock this many times slower than the real one: across a network
+// (and a busy client, or luit in between) an escape sequence may come in pieces far apart, so
+// its 40 ms window is 320 ms here. The generator acts on no lone Escape, so nothing is slower.
+inline constexpr std::int64_t kCallerDecoderClockDivisor = 8;
+
+class BbsHost final : public Host, private TextLink {
   public:
     explicit BbsHost(const BbsSettings& settings);
     // Opens the connection and sends the telnet offers; false and a reason when it cannot.
@@ -77,20 +90,28 @@ class BbsHost final : public Host {
     [[noreturn]] void EndProcess(Machine& machine, int status) override;
 
   private:
+    // The link the presenter works through: the connection, through telnet where it speaks it.
+    unsigned Wait(Machine& machine, std::int64_t decoderDeadline, bool watchInput) override;
+    std::size_t Read(Machine& machine, std::uint8_t* bytes, std::size_t capacity) override;
+    void Write(std::string_view bytes) override;
+    TerminalExtent Size() override;
+    void ShowSizeNotice(int neededColumns, int neededRows) override;
+    void TookInput(Machine& machine, std::size_t keystrokes) override;
+    bool SizeReported() override;
+
     void Present(Machine& machine);
-    int WaitUntilLargeEnough(Machine& machine);
-    void Send(const char* bytes, std::size_t size);
-    void TakeInput(Machine& machine, bool readable);
-    void ActOn(Machine& machine, unsigned events);
-    std::int64_t WaitTimeout(std::int64_t now) const;
+    std::int64_t WaitTimeout(std::int64_t decoderDeadline, std::int64_t now) const;
     void CheckTime(Machine& machine, std::int64_t now);
     [[noreturn]] void EndRun(Machine& machine, RunEnd end, std::string_view lastRow);
+    void WriteLog(const char* formName, RunEnd end, int signal) const;
+    static void SayLastWords(void* context, int signal);
 
     BbsSettings settings_;
-    EncoderOptions options_{};
-    ShownTerminal shown_{};
-    KeyDecoder decoder_{};
+    TextPresenter presenter_{*this, kCallerDecoderClockDivisor};
     telnet::Session telnet_{};
+    telnet::Replies replies_{};
+    std::array<char, 2 * kMaxFrameBytes> escaped_; // telnet doubles every 0xFF; unset until used
+    TextScreen lastScreen_{};                      // the screen with the reason on its last row
     bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
     std::int64_t startNanoseconds_ = 0;
     std::int64_t lastKeyNanoseconds_ = 0;

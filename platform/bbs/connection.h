@@ -10,10 +10,12 @@
 // input. Hang-ups: the end of input, POLLHUP or POLLERR, and EPIPE, ECONNRESET or EIO on a
 // read or write. SIGPIPE is ignored so that a write to a closed socket fails with EPIPE.
 //
-// Signals: SIGTERM, SIGHUP, SIGINT and SIGQUIT only write a self-pipe (handlers without
-// SA_RESTART, so a write that blocks on a stalled caller returns); Wait() and Write() report
-// them as kEventEnd with the signal in EndSignal(). Faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT) restore the tty modes from the handler, abandon open files and re-raise.
+// Signals are the kit's signal module (signals.h), as for the terminal: every signal whose
+// default action ends the process ends the run in Wait(), Read() or Write() (a write that
+// blocks on a stalled caller returns EINTR): the caller's last words (the log line) first,
+// then the tty modes back, open files abandoned and the same signal again, default action.
+// Faults restore the tty modes from the handler, abandon open files and re-raise; exit()
+// restores too. SIGPIPE from our own write is not passed on: the write fails with EPIPE.
 #pragma once
 
 #include <cstddef>
@@ -26,30 +28,31 @@ namespace pc::bbs {
 inline constexpr unsigned kEventInput = 1u;
 inline constexpr unsigned kEventTimeout = 2u;
 inline constexpr unsigned kEventHangUp = 4u;
-inline constexpr unsigned kEventEnd = 8u; // an ending signal arrived: EndSignal()
 
 inline constexpr std::int64_t kWaitForever = -1;
 
+// What the run says before an ending signal ends it (the signal module's last words).
+using LastWords = void (*)(void* context, int signal);
+
 // Opens the connection on these descriptors (they may be the same). False and a one-line
 // reason when a descriptor is not open or the signal pipe cannot be made.
-bool OpenConnection(int input, int output, std::string& error);
+bool OpenConnection(int input, int output, LastWords lastWords, void* context, std::string& error);
 
 // Puts the tty modes back (where the input is a tty) and removes the handlers. Idempotent.
 void CloseConnection();
 
-// Blocks until input, a hang-up, an ending signal or the timeout (nanoseconds; kWaitForever
-// for none). With watchInput false only signals and the timeout end it.
+// Blocks until input, a hang-up or the timeout (nanoseconds; kWaitForever for none), by the
+// signal module's wait rule. With watchInput false only a hang-up and the timeout end it.
 unsigned Wait(std::int64_t timeoutNanoseconds, bool watchInput = true);
 
 // Reads what has arrived (call after kEventInput). Returns the count; 0 and HungUp() when the
 // input has ended or failed.
 std::size_t Read(std::uint8_t* buffer, std::size_t capacity);
 
-// Writes all bytes; false when the caller hung up (HungUp()) or a signal ended the wait.
+// Writes all bytes; false when the caller hung up (HungUp()).
 bool Write(std::string_view bytes);
 
 bool HungUp();
-int EndSignal(); // 0 while none arrived
 
 // True when the input descriptor is a tty (raw mode is then in force).
 bool InputIsTty();

@@ -14,7 +14,9 @@ namespace pc {
 
 template <std::size_t Capacity>
 struct ByteBuffer {
-    char bytes[Capacity] = {};
+    // Only bytes[0, size) are ever read, so the bytes are left unset: a buffer that is a
+    // host's member costs no resident memory beyond the frames written into it.
+    char bytes[Capacity];
     std::size_t size = 0;
     bool overflowed = false;
 

@@ -1,12 +1,12 @@
 // Raw mode, alternate screen, signals and restore for the controlling terminal.
 //
-// State is program-wide and plain (the crash handler reads it): the user's saved modes, our
-// raw modes, the self-pipe, the output descriptor and the extra enter/leave sequences.
-// Output goes through a non-blocking descriptor of its own (the terminal opened again), so a
-// terminal that stops reading never holds the program in write(): it waits in poll() for the
-// terminal and the self-pipe together. Signal handlers write the signal number into the
-// self-pipe; Service() drains it and acts. The crash handler is the one place that restores
-// from signal context, with write(), poll(), fcntl() and tcsetattr() only.
+// State is program-wide and plain (the fault handler reads it): the user's saved modes, our
+// raw modes, the output descriptor and the extra enter/leave sequences. Output goes through a
+// non-blocking descriptor of its own (the terminal opened again), so a terminal that stops
+// reading never holds the program in write(): it waits in poll() for the terminal and the
+// signal module's self-pipe together (signals.h). The module ends the run on an ending signal
+// and calls RestoreTerminal (write(), poll(), fcntl() and tcsetattr() only) on every way out,
+// from a fault's handler too; the stop, the continue and the size change are acted on here.
 #include "tty.h"
 
 #include <cerrno>
@@ -24,31 +24,17 @@
 #include "byte_buffer.h"
 #include "clocks.h"
 #include "escapes.h"
-#include "raw_modes.h"
 #include "platform/dos_files.h"
+#include "raw_modes.h"
+#include "signals.h"
 #include "terminfo.h"
 #include "time_units.h"
-
-// Present only when a sanitizer runtime is linked in.
-extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 namespace pc::tty {
 
 namespace {
 
-// Acted on in the program's flow: a size change, a stop and a continue.
-constexpr int kEventSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-// Signals whose default action ends the process, acted on in the program's flow: restore,
-// abandon the open files, end by the same signal. SIGPIPE and SIGXFSZ that the kernel raises
-// for one of our own writes are ignored instead: that write fails with EPIPE or EFBIG.
-constexpr int kEndingSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,
-                                  SIGXFSZ,   SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM,
-                                  SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,   SIGSTKFLT};
-// Faults and their kind, restored from the handler itself, then re-raised.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-constexpr int kSignalSlots = 65; // signal numbers 1-64, the real-time ones included
 constexpr int kBlockingPollMilliseconds = 100;
-constexpr int kKillExitBase = 128;
 // How long the restore may wait for a terminal that does not read before it gives up on the
 // bytes (the modes are put back regardless).
 constexpr std::int64_t kRestoreWriteNanoseconds = 250 * kNanosecondsPerMillisecond;
@@ -58,21 +44,12 @@ struct ExtraSequence {
     std::size_t size = 0;
 };
 
-struct SavedAction {
-    bool saved = false;
-    struct sigaction action {};
-};
-
 struct TtyState {
     bool open = false;
-    bool atExitRegistered = false;
     termios userModes{};
     termios rawModes{};
-    int pipeRead = -1;
-    int pipeWrite = -1;
     ExtraSequence enter{};
     ExtraSequence leave{};
-    SavedAction previous[kSignalSlots]{};
     unsigned deferredEvents = 0; // seen while writing, handed out by the next Service()
     bool inputReady = false;     // poll() reported input: a read of 0 bytes is then the end
 };
@@ -80,7 +57,6 @@ struct TtyState {
 TtyState state;
 // Read by the signal handlers; set while the terminal is in our modes.
 volatile std::sig_atomic_t terminalTaken = 0;
-volatile std::sig_atomic_t pipeWriteDescriptor = -1;
 // The non-blocking descriptor all output goes through while the terminal is open.
 volatile std::sig_atomic_t outputDescriptor = STDOUT_FILENO;
 // Standard output's own file status flags, when O_NONBLOCK had to be set on them (the
@@ -163,154 +139,42 @@ termios MakeRawModes(const termios& user) {
     return RawModes(user, 0);
 }
 
-void PipeSignal(int signal) {
-    const int savedErrno = errno;
-    const auto byte = static_cast<unsigned char>(signal);
-    if (pipeWriteDescriptor >= 0) {
-        [[maybe_unused]] const ssize_t ignored = ::write(pipeWriteDescriptor, &byte, 1);
-    }
-    errno = savedErrno;
-}
-
-void PipeSignalHandler(int signal, siginfo_t* info, void*) {
-    // SIGPIPE and SIGXFSZ for a write of our own: the write reports it.
-    const bool ownWrite = (signal == SIGPIPE || signal == SIGXFSZ) &&
-                          (info->si_code > 0 || info->si_pid == ::getpid());
-    if (!ownWrite) PipeSignal(signal);
-}
-
-// The handler runs with SA_RESETHAND, so the re-raised signal takes its default action
-// (core dump) once the handler returns.
-void CrashSignalHandler(int signal) {
-    RestoreTerminal();
-    AbandonOpenFiles();
-    ::raise(signal);
-}
-
-void Install(int signal, struct sigaction& action) {
-    if (signal <= 0 || signal >= kSignalSlots) return;
-    sigemptyset(&action.sa_mask);
-    SavedAction& saved = state.previous[signal];
-    saved.saved = ::sigaction(signal, &action, &saved.action) == 0;
-}
-
-void InstallPipeHandler(int signal) {
-    struct sigaction action {};
-    action.sa_sigaction = PipeSignalHandler;
-    action.sa_flags = SA_RESTART | SA_SIGINFO;
-    Install(signal, action);
-}
-
-void InstallHandlers() {
-    for (const int signal : kEventSignals) InstallPipeHandler(signal);
-    for (const int signal : kEndingSignals) InstallPipeHandler(signal);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) InstallPipeHandler(signal);
-    for (const int signal : kCrashSignals) {
-        struct sigaction action {};
-        action.sa_handler = CrashSignalHandler;
-        action.sa_flags = static_cast<int>(SA_RESETHAND);
-        Install(signal, action);
-    }
-}
-
-void RemoveHandlers() {
-    for (int signal = 1; signal < kSignalSlots; ++signal) {
-        SavedAction& saved = state.previous[signal];
-        if (saved.saved) ::sigaction(signal, &saved.action, nullptr);
-        saved.saved = false;
-    }
-}
-
-void SetDefaultAction(int signal) {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-}
-
-bool IsEndingSignal(int signal) {
-    for (const int ending : kEndingSignals)
-        if (ending == signal) return true;
-    return signal >= SIGRTMIN && signal <= SIGRTMAX;
-}
-
-// The conventional end of a killed program: terminal back, temporary files gone, then the
-// same signal with its default action, so that the parent sees what ended it.
+// A hang-up ends the run as SIGHUP does; a signal ends it by that signal. Both through the
+// signal module: restore, open files abandoned, the signal again with its default action.
 [[noreturn]] void EndBySignal(int signal) {
-    RestoreTerminal();
-    AbandonOpenFiles();
-    SetDefaultAction(signal);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(signal);
-    ::_exit(kKillExitBase + signal); // not reached: every ending signal ends by default
+    signals::EndBySignal(signal);
 }
 
 // SIGTSTP sent by kill: give the terminal back, stop for real, take it again on continue.
 void StopForTstp() {
     RestoreTerminal();
-    SetDefaultAction(SIGTSTP);
-    ::raise(SIGTSTP);
-    InstallPipeHandler(SIGTSTP);
+    signals::StopHere();
     TakeTerminal();
 }
 
-unsigned ActOnSignal(int signal) {
-    switch (signal) {
-    case SIGWINCH:
-        return kEventResize;
-    case SIGTSTP:
+// The signal module's bits as the tty's events.
+unsigned ActOnSignals(unsigned bits) {
+    unsigned events = 0;
+    if ((bits & signals::kSignalResize) != 0) events |= kEventResize;
+    if ((bits & signals::kSignalStop) != 0) {
         StopForTstp();
-        return kEventResume | kEventResize;
-    case SIGCONT:
+        events |= kEventResume | kEventResize;
+    } else if ((bits & signals::kSignalContinue) != 0) {
         // After a SIGSTOP the shell may have put its own modes back.
         if (terminalTaken) {
             ::tcsetattr(STDIN_FILENO, TCSANOW, &state.rawModes);
         } else {
             TakeTerminal();
         }
-        return kEventResume | kEventResize;
-    default:
-        if (IsEndingSignal(signal)) EndBySignal(signal);
-        return 0;
+        events |= kEventResume | kEventResize;
     }
+    if ((bits & signals::kWaitTimedOut) != 0) events |= kEventTimeout;
+    return events;
 }
 
 // End of input, a hang-up on the descriptors, or EIO: the terminal is gone.
 [[noreturn]] void EndByHangUp() {
     EndBySignal(SIGHUP);
-}
-
-void CloseAtExit() {
-    Close();
-}
-
-// A sanitizer's error report ends the process with _exit(), past atexit: it calls this first.
-void RestoreAtSanitizerDeath() {
-    RestoreTerminal();
-}
-
-bool OpenPipe(std::string& error) {
-    int descriptors[2] = {-1, -1};
-    if (::pipe2(descriptors, O_NONBLOCK | O_CLOEXEC) != 0) {
-        error = "cannot create the signal pipe: ";
-        error += std::strerror(errno);
-        return false;
-    }
-    state.pipeRead = descriptors[0];
-    state.pipeWrite = descriptors[1];
-    pipeWriteDescriptor = descriptors[1];
-    return true;
-}
-
-void ClosePipe() {
-    pipeWriteDescriptor = -1;
-    if (state.pipeRead >= 0) ::close(state.pipeRead);
-    if (state.pipeWrite >= 0) ::close(state.pipeWrite);
-    state.pipeRead = -1;
-    state.pipeWrite = -1;
 }
 
 // The terminal opened once more, non-blocking, so that its flags are ours alone. Where that
@@ -342,48 +206,30 @@ bool StoreSequence(ExtraSequence& target, std::string_view bytes) {
 }
 
 unsigned DrainSignals() {
-    unsigned events = 0;
-    unsigned char signals[64];
-    for (;;) {
-        const ssize_t got = ::read(state.pipeRead, signals, sizeof signals);
-        if (got <= 0) break;
-        for (ssize_t i = 0; i < got; ++i) events |= ActOnSignal(signals[i]);
-    }
-    return events;
+    return ActOnSignals(signals::Take());
 }
 
 bool HungUp(short revents) {
     return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// Polls once; returns the events seen, kEventTimeout when the time ran out.
+// Waits by the signal module's rule; returns the events seen, kEventTimeout when the time
+// ran out.
 unsigned PollOnce(std::int64_t timeoutNanoseconds, bool watchInput, bool watchOutput) {
     // Unwatched, the terminal's descriptors still report a hang-up (no events asked).
     const auto input = static_cast<short>(watchInput ? POLLIN : 0);
     const auto output = static_cast<short>(watchOutput ? POLLOUT : 0);
-    pollfd descriptors[3] = {{STDIN_FILENO, input, 0},
-                             {state.pipeRead, POLLIN, 0},
+    pollfd descriptors[2] = {{STDIN_FILENO, input, 0},
                              {static_cast<int>(outputDescriptor), output, 0}};
-    timespec timeout{};
-    timespec* timeoutPointer = nullptr;
-    if (timeoutNanoseconds >= 0) {
-        timeout.tv_sec = static_cast<time_t>(timeoutNanoseconds / kNanosecondsPerSecond);
-        timeout.tv_nsec = static_cast<long>(timeoutNanoseconds % kNanosecondsPerSecond);
-        timeoutPointer = &timeout;
-    }
     state.inputReady = false;
-    const int ready = ::ppoll(descriptors, 3, timeoutPointer, nullptr);
-    if (ready < 0) return errno == EINTR ? Service() : 0;
-    if (ready == 0) return kEventTimeout;
-    unsigned events = 0;
-    if (descriptors[1].revents & POLLIN) events |= Service();
+    unsigned events = ActOnSignals(signals::Wait(descriptors, 2, timeoutNanoseconds));
     // A hang-up also reports input (reads then give 0 bytes): test it first.
-    if (HungUp(descriptors[0].revents) || HungUp(descriptors[2].revents)) EndByHangUp();
+    if (HungUp(descriptors[0].revents) || HungUp(descriptors[1].revents)) EndByHangUp();
     if (descriptors[0].revents & POLLIN) {
         events |= kEventInput;
         state.inputReady = true;
     }
-    if (descriptors[2].revents & POLLOUT) events |= kEventOutput;
+    if (descriptors[1].revents & POLLOUT) events |= kEventOutput;
     return events;
 }
 
@@ -398,7 +244,7 @@ ssize_t WriteOnce(std::string_view bytes) {
             continue;
         }
         if (errno == EAGAIN) return 0;
-        if (errno == EIO || errno == EPIPE || errno == ENXIO) EndByHangUp();
+        if (signals::IsHangUpError(errno)) EndByHangUp();
         return -1;
     }
 }
@@ -426,25 +272,19 @@ bool Open(std::string& error) {
         return false;
     }
     state.rawModes = MakeRawModes(state.userModes);
-    if (!OpenPipe(error)) return false;
+    signals::User user;
+    user.restore = RestoreTerminal;
+    user.jobControl = true;
+    if (!signals::Install(user, error)) return false;
     OpenOutput();
-    InstallHandlers();
     if (!TakeTerminal()) {
         error = "cannot set the terminal modes: ";
         error += std::strerror(errno);
-        RemoveHandlers();
+        signals::Remove();
         CloseOutput();
-        ClosePipe();
         return false;
     }
     state.open = true;
-    if (!state.atExitRegistered) {
-        std::atexit(CloseAtExit);
-        if (__sanitizer_set_death_callback != nullptr) {
-            __sanitizer_set_death_callback(RestoreAtSanitizerDeath);
-        }
-        state.atExitRegistered = true;
-    }
     return true;
 }
 
@@ -455,9 +295,8 @@ bool IsOpen() {
 void Close() {
     if (!state.open) return;
     RestoreTerminal();
-    RemoveHandlers();
+    signals::Remove();
     CloseOutput();
-    ClosePipe();
     state.open = false;
 }
 
@@ -529,11 +368,9 @@ unsigned Wait(std::int64_t timeoutNanoseconds, bool watchInput, bool watchOutput
     const unsigned pending = Service();
     if (pending != 0) return pending;
     const std::int64_t deadline =
-        timeoutNanoseconds >= 0 ? MonotonicNanoseconds() + timeoutNanoseconds : 0;
+        timeoutNanoseconds >= 0 ? MonotonicNanoseconds() + timeoutNanoseconds : -1;
     for (;;) {
-        std::int64_t left = kWaitForever;
-        if (timeoutNanoseconds >= 0)
-            left = deadline > MonotonicNanoseconds() ? deadline - MonotonicNanoseconds() : 0;
+        const std::int64_t left = signals::TimeUntil(deadline, MonotonicNanoseconds());
         const unsigned events = PollOnce(left, watchInput, watchOutput);
         if (events != 0) return events;
     }

@@ -6,8 +6,9 @@
 // installs the signal handling. Close() undoes all of it and is safe to call more than once.
 // Output never blocks the program: it waits for the terminal and for signals together.
 //
-// Signals: the handlers only write the signal number into a self-pipe; Wait(), Write() and
-// Service() act on them in the program's own flow:
+// Signals are the kit's signal module (signals.h), which this registers its restore with; the
+// handlers only write the signal number into the module's self-pipe, and Wait(), Read(),
+// Write() and Service() act on them in the program's own flow:
 //   SIGWINCH                     -> kEventResize
 //   SIGTSTP                      -> terminal restored, process stopped; on SIGCONT raw mode and
 //                                   the alternate screen come back -> kEventResume
@@ -18,11 +19,12 @@
 //                                   again with its default action, so the parent sees it
 // SIGPIPE and SIGXFSZ raised by the kernel for one of our own writes are ignored: that write
 // fails with EPIPE or EFBIG and the caller reports it. A hang-up on the terminal (end of
-// input, POLLHUP, EIO) ends the process as SIGHUP does. Faults (SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT, SIGTRAP, SIGSYS) restore the terminal from the handler with
-// async-signal-safe calls, abandon open files and re-raise. A normal exit() or return from
-// main restores through atexit. The restore never waits long for a terminal that does not
-// read (the modes are put back regardless), and a fault during it restores once more.
+// input, POLLHUP, EIO, EPIPE, ENXIO) ends the process as SIGHUP does (a shell sees 129, the
+// hang-up status). Faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) restore
+// the terminal from the handler with async-signal-safe calls, abandon open files and
+// re-raise. A normal exit() or return from main restores through atexit. The restore never
+// waits long for a terminal that does not read (the modes are put back regardless), and a
+// fault during it restores once more.
 //
 // After kEventResume the screen content is lost: the caller redraws everything.
 #pragma once

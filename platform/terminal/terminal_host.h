@@ -1,28 +1,28 @@
-// The emulated PC in a real terminal, locally or over SSH.
+// The emulated PC in a real terminal, locally or over SSH: the kit's text presenter
+// (text_presenter.h) over the tty (tty.h).
 //
-// Output: at every key wait (and every retrace) the text screen is diffed against what the
-// terminal shows and the changes go out in one write (screen_encoder.h), in the run's colour
-// tier (colour.h) and charset (output_profile.h: UTF-8, or CP437 bytes with --charset=cp437,
-// whose typed bytes come back as CP437 too). The 80x25 screen sits at the top left of a larger
-// terminal. A terminal of 80x24 shows rows 1-24 while row 25 is not in use (RowsToShow); a
-// smaller one, or a 24-row one while row 25 is in use, gets a notice until the screen fits,
-// then a full redraw. Input: bytes from the tty go through the key decoder (key_decoder.h)
-// into the machine's keyboard buffer; bytes are only read while the buffer has room, so
-// nothing typed is lost. The tty itself (raw mode, alternate screen, signals, restore on every
-// way out) is tty.h.
+// What the presenter does for it: at every key wait (and every retrace) the text screen is
+// diffed against what the terminal shows and the changes go out in one write; the room rule
+// (80x25 at the top left, 80x24 while row 25 is not in use, else the tty's size notice until
+// the screen fits, then a full redraw); input read only while the keyboard buffer has room,
+// through the key decoder on the real clock. What is the terminal's own stays here: the run's
+// colour tier (colour.h), charset (output_profile.h: UTF-8, or CP437 bytes with
+// --charset=cp437, whose typed bytes come back as CP437 too) and erase rule, the tty's size
+// and resume events, the retrace pacing and the closing rows left on the user's screen. The
+// tty itself (raw mode, terminfo, the alternate screen, signals through signals.h, restore on
+// every way out) is tty.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/host.h"
-#include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
-#include "platform/kit/screen_encoder.h"
+#include "platform/kit/text_presenter.h"
 
 namespace pc {
 
-class TerminalHost final : public Host {
+class TerminalHost final : public Host, private TextLink {
   public:
     TerminalHost();
     // Fails (false + one-line reason) when stdin or stdout is not a terminal. Otherwise enters
@@ -40,15 +40,17 @@ class TerminalHost final : public Host {
     [[noreturn]] void EndProcess(Machine& machine, int status) override;
 
   private:
-    void Present(Machine& machine);
-    int WaitUntilLargeEnough(Machine& machine);
-    void TakeInput(Machine& machine);
-    void ActOnEvents(unsigned events);
-    std::int64_t InputTimeout() const;
+    // The link the presenter works through: the tty.
+    unsigned Wait(Machine& machine, std::int64_t decoderDeadline, bool watchInput) override;
+    std::size_t Read(Machine& machine, std::uint8_t* bytes, std::size_t capacity) override;
+    void Write(std::string_view bytes) override;
+    TerminalExtent Size() override;
+    void ShowSizeNotice(int neededColumns, int neededRows) override;
 
-    EncoderOptions options_{};
-    ShownTerminal shown_{};
-    KeyDecoder decoder_{};
+    void Present(Machine& machine);
+    void ActOnEvents(unsigned events);
+
+    TextPresenter presenter_{*this, 1};
     RetraceClock clock_{};
 };
 

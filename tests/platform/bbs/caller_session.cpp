@@ -187,6 +187,10 @@ void CallerSession::HangUp() {
     socket_ = -1;
 }
 
+void CallerSession::Signal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+}
+
 std::string CallerSession::ErrorText() const {
     std::ifstream file(errorPath_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});

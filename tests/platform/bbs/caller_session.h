@@ -46,7 +46,8 @@ class CallerSession {
     }
     // Waits for the program's end, reading all it sends; false on time-out.
     bool WaitForExit(int timeoutMilliseconds);
-    void HangUp(); // closes the test's end
+    void HangUp();           // closes the test's end
+    void Signal(int signal); // to the program
     std::string ErrorText() const;
     pid_t Pid() const { return pid_; }
 

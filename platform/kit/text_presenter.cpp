@@ -1,0 +1,77 @@
+// TextPresenter: the room rule, one frame per present, input bounded by the keyboard buffer.
+// Fixed buffers, no allocation; the frame buffer is the presenter's own.
+#include "text_presenter.h"
+
+#include <algorithm>
+
+#include "clocks.h"
+#include "keyboard_feed.h"
+
+namespace pc {
+
+TextPresenter::TextPresenter(TextLink& link, std::int64_t decoderClockDivisor)
+    : link_(link), decoderClockDivisor_(decoderClockDivisor > 0 ? decoderClockDivisor : 1) {}
+
+void TextPresenter::Forget() {
+    ForgetShownTerminal(shown_);
+}
+
+// The decoder's deadline is on its own clock: the first real moment whose decoder time
+// reaches it.
+std::int64_t TextPresenter::DecoderDeadline() const {
+    const std::int64_t deadline = KeyDecoderDeadline(decoder_);
+    return deadline < 0 ? kNoDeadline : deadline * decoderClockDivisor_;
+}
+
+// One keystroke per byte read at most, plus what the decoder's pending bytes may still give
+// (a sequence taken apart, an Escape the timeout settles); the rest waits in the link.
+std::size_t TextPresenter::TakeInput(Machine& machine, bool mayRead) {
+    const int room = kKeyboardBufferSize - machine.keyboard.count - 1 -
+                     static_cast<int>(KeyDecoderBacklog(decoder_));
+    if (room < 0) return 0;
+    std::uint8_t bytes[kMaxFeedBytes];
+    const std::size_t capacity = std::min(static_cast<std::size_t>(room), kMaxFeedBytes);
+    const std::size_t size = mayRead && capacity > 0 ? link_.Read(machine, bytes, capacity) : 0;
+    const std::int64_t decoderNow = MonotonicNanoseconds() / decoderClockDivisor_;
+    return FeedKeyboard(decoder_, bytes, size, options_.charset, decoderNow, machine);
+}
+
+void TextPresenter::ActOn(Machine& machine, unsigned events) {
+    std::size_t keystrokes = 0;
+    if ((events & (kLinkInput | kLinkTimeout)) != 0)
+        keystrokes = TakeInput(machine, (events & kLinkInput) != 0);
+    link_.TookInput(machine, keystrokes);
+}
+
+int TextPresenter::WaitUntilLargeEnough(Machine& machine) {
+    bool noticeShown = false;
+    for (;;) {
+        const TerminalExtent size = link_.Size();
+        const int rows = RowsToShow(machine.text, size.columns, size.rows);
+        if (rows > 0) return rows;
+        if (!noticeShown) {
+            // 80x24 is enough while row 25 is empty.
+            link_.ShowSizeNotice(kTextColumns,
+                                 LastRowInUse(machine.text) ? kTextRows : kTextRows - 1);
+            Forget();
+            noticeShown = true;
+        }
+        // A full keyboard buffer leaves the input where it is.
+        const bool room = machine.keyboard.count < kKeyboardBufferSize - 1;
+        const unsigned events = link_.Wait(machine, DecoderDeadline(), room);
+        ActOn(machine, events);
+        const bool reported = link_.SizeReported();
+        if ((events & kLinkResized) != 0 || reported) noticeShown = false;
+    }
+}
+
+void TextPresenter::Present(Machine& machine) {
+    options_.shownRows = WaitUntilLargeEnough(machine);
+    frame_.Clear();
+    EncodeFrame(machine.text, shown_, options_, frame_);
+    // Cannot happen at 80x25; the next frame draws everything if it does.
+    if (frame_.overflowed) Forget();
+    if (frame_.size > 0) link_.Write(frame_.View());
+}
+
+} // namespace pc

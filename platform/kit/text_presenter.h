@@ -1,0 +1,99 @@
+// The text screen presented on a character terminal, for the terminal host and the BBS host:
+// the room rule, presenting by diff in one write, and key input into the keyboard buffer.
+//
+// Room: the 80x25 screen sits at the top left of a larger terminal; one of 80x24 shows rows
+// 1-24 while row 25 is not in use (RowsToShow). A smaller one, or a 24-row one while row 25 is
+// in use, gets the host's size notice, drawn again after every size change, and the presenter
+// waits (keys typed meanwhile are taken while the keyboard buffer has room) until the screen
+// fits; then everything is drawn again.
+// Present: what the terminal shows (ShownTerminal) against the machine's screen, the changes
+// encoded into the presenter's frame (screen_encoder.h) and handed to the link in one write.
+// Input: no more bytes read than the keyboard buffer can take (one keystroke per byte, plus
+// what the decoder's pending bytes may still give), through the key decoder on a clock the
+// host may slow down (a network delivers escape sequences in pieces), fed the time alone when
+// nothing came, which settles a lone Escape.
+//
+// The host is the link: how to wait, read, write, what size the terminal is and what the size
+// notice looks like. Raw mode, terminfo, telnet, signals and time limits stay in the hosts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "key_decoder.h"
+#include "screen_encoder.h"
+
+namespace pc {
+
+// What TextLink::Wait reports.
+inline constexpr unsigned kLinkInput = 1u;   // bytes to read
+inline constexpr unsigned kLinkTimeout = 2u; // the time ran out: feed the decoder the time
+inline constexpr unsigned kLinkResized = 4u; // the size may have changed, or the screen was lost
+
+inline constexpr std::int64_t kNoDeadline = -1;
+
+struct TerminalExtent {
+    int columns = 0;
+    int rows = 0;
+};
+
+class TextLink {
+  public:
+    virtual ~TextLink() = default;
+    // Waits for input, an event or the decoder's deadline (monotonic nanoseconds, kNoDeadline
+    // for none; the host may wake earlier for deadlines of its own). With watchInput false
+    // input is left where it is. Returns kLink* bits.
+    virtual unsigned Wait(Machine& machine, std::int64_t decoderDeadline, bool watchInput) = 0;
+    // Takes what has arrived, at most capacity bytes, as key bytes in the run's charset.
+    virtual std::size_t Read(Machine& machine, std::uint8_t* bytes, std::size_t capacity) = 0;
+    virtual void Write(std::string_view bytes) = 0;
+    virtual TerminalExtent Size() = 0;
+    // Draws the notice that the terminal must be at least this big.
+    virtual void ShowSizeNotice(int neededColumns, int neededRows) = 0;
+    // Told after every input step how many keystrokes it gave; a host with time limits
+    // checks them here.
+    virtual void TookInput(Machine& machine, std::size_t keystrokes) {
+        (void)machine;
+        (void)keystrokes;
+    }
+    // True once after a size change that Read found (a window size report): the notice is
+    // drawn again.
+    virtual bool SizeReported() { return false; }
+};
+
+class TextPresenter {
+  public:
+    // The decoder's clock is the monotonic clock divided by decoderClockDivisor.
+    TextPresenter(TextLink& link, std::int64_t decoderClockDivisor);
+
+    EncoderOptions& Options() { return options_; }
+    const EncoderOptions& Options() const { return options_; }
+    // The frame buffer, also for a host's own writes between frames.
+    FrameBytes& Frame() { return frame_; }
+    ShownTerminal& Shown() { return shown_; }
+    // What the terminal shows is unknown from now on: the next frame draws everything.
+    void Forget();
+
+    // Waits until the screen fits, then writes what changed in one write.
+    void Present(Machine& machine);
+    // The rows the terminal can show of the screen now; waits (notice shown) while none.
+    int WaitUntilLargeEnough(Machine& machine);
+    // Moves input into the keyboard buffer, reading only when mayRead (then never more than
+    // it takes), and feeds the decoder the time. Returns the keystrokes pushed.
+    std::size_t TakeInput(Machine& machine, bool mayRead);
+    // Acts on a Wait's bits: input or a timeout is taken in.
+    void ActOn(Machine& machine, unsigned events);
+    // When (monotonic nanoseconds) the decoder must be fed again, or kNoDeadline.
+    std::int64_t DecoderDeadline() const;
+
+  private:
+    TextLink& link_;
+    std::int64_t decoderClockDivisor_ = 1;
+    EncoderOptions options_{};
+    ShownTerminal shown_{};
+    KeyDecoder decoder_{};
+    FrameBytes frame_; // its bytes unset until a frame is written (byte_buffer.h)
+};
+
+} // namespace pc
