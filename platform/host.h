@@ -16,6 +16,11 @@ namespace pc {
 // host's folder only, never an existing name, never through a link (dos_files.h).
 enum class NameRules : std::uint8_t { User, Caller };
 
+// The exit status of a run whose terminal or caller was lost (a hang-up, a caller who stopped
+// reading): 128 + SIGHUP, what a shell shows for a run that SIGHUP ended. Open forms are
+// abandoned, nothing saved.
+inline constexpr int kHangUpStatus = 128 + 1;
+
 // The exit status of a run whose window was closed while it waited (the window host, when
 // closing means the line dropped): open forms abandoned, nothing saved.
 inline constexpr int kWindowClosedStatus = 2;

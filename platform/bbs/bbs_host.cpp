@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kSizeNoticeColumns = 80;
 constexpr std::uint8_t kLastRowAttribute = 0x0C; // light red on black
-constexpr int kHangUpStatus = 128 + 1;           // as SIGHUP ends a terminal run
 constexpr int kNotSavedStatus = 2;
+static_assert(kHangUpStatus == 128 + SIGHUP, "a lost caller ends as a run that SIGHUP ended");
 constexpr std::size_t kMaxLogLineBytes = 512;
 
 const char* FormName(const Machine& machine) {
