@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/still_png.h"
 #include "intro_fixture.h"
+#include "platform/kit/still_png.h"
 
 namespace adintro_test {
 namespace {

@@ -457,7 +457,7 @@ int main(int argc, char** argv) {
         std::string error;
         const std::vector<std::uint8_t> preview = Enlarge(picture, scale);
         if (!pc::WriteIndexedPng(pngPath, kWidth * scale, kHeight * scale, preview, palette,
-                                      error)) {
+                                 error)) {
             std::fprintf(stderr, "logogen: %s\n", error.c_str());
             return 1;
         }
