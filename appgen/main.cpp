@@ -138,7 +138,8 @@ void CheckReadOptions(const Options& options) {
     if (!options.forms.empty() && !options.read)
         UsageError("unexpected argument '" + pc::cli::Printable(options.forms[0]) + "'");
     if (!options.read) return;
-    if (options.chosen != pc::kNoHostChosen) UsageError("--read goes with no host option");
+    if (options.chosen != pc::kNoHostChosen)
+        UsageError("--read goes with no host option or --screenshot");
     if (options.forms.empty()) UsageError("--read needs the forms to read");
 }
 
