@@ -101,7 +101,10 @@ int ReadForms(std::span<const char* const> paths, bool json) {
     int status = kExitRead;
     for (const char* const path : paths)
         if (!ReadForm(path, json)) status = kExitRefused;
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "appgen: standard output: %s\n", std::strerror(errno));
+        status = kExitRefused;
+    }
     return status;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -106,6 +107,17 @@ TEST(AppgenRead, FilesThatAreNoFormAreRefusedAndTheRestRead) {
         EXPECT_EQ(outcome.err, "appgen: " + folder.file(c.error) + "\n");
         EXPECT_EQ(outcome.out, text);
     }
+}
+
+TEST(AppgenRead, AFullDiskOnStandardOutputIsAnError) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full to write to";
+    TempFolder folder;
+    ASSERT_FALSE(SaveSixSectionForm(folder).empty());
+    const std::string command = std::string(TAVIK_APPGEN) + " --read " + folder.file("ALL.APP") +
+                                " >/dev/full 2>" + folder.file("err");
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(Slurp(folder.file("err")), "appgen: standard output: No space left on device\n");
 }
 
 } // namespace
