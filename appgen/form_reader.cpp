@@ -21,10 +21,6 @@ inline constexpr unsigned char kDelete = 0x7F;
 inline constexpr std::string_view kHexDigits = "0123456789abcdef";
 inline constexpr std::string_view kReplacement = "\\ufffd";
 
-const QuestionPage* const kSectionPages[] = {
-    &ansiPage, &vgaPage, &musicianPage, &coderPage, &courierPage, &distSitePage,
-};
-
 enum class LineEnd { CrLf, LfAlone, CrAlone, EndOfFile };
 
 struct Line {
@@ -117,6 +113,18 @@ constexpr std::string_view TitleLine(std::string_view headerText) {
     return headerText.substr(1, headerText.size() - 2);
 }
 
+constexpr bool IsBlankLineThenTitle(std::string_view headerText) {
+    return headerText.size() > 2 && headerText.front() == kLineFeed &&
+           headerText.back() == kLineFeed &&
+           TitleLine(headerText).find(kLineFeed) == std::string_view::npos;
+}
+
+static_assert(IsBlankLineThenTitle(kEndTexts[0]) && IsBlankLineThenTitle(kAnsiHeader) &&
+                  IsBlankLineThenTitle(kVgaHeader) && IsBlankLineThenTitle(kMusicianHeader) &&
+                  IsBlankLineThenTitle(kCoderHeader) && IsBlankLineThenTitle(kCourierHeader) &&
+                  IsBlankLineThenTitle(kDistSiteHeader),
+              "the reader tells sections and the end apart by the line after a blank one");
+
 bool SectionTaken(const FormLayout& layout, const QuestionPage* page) {
     for (int i = 0; i < layout.sectionCount; ++i)
         if (layout.sections[static_cast<std::size_t>(i)].page == page) return true;
@@ -133,7 +141,7 @@ bool TakeSectionOrEnd(Reading& reading, bool& ended) {
         ended = true;
         return TakeText(reading, kEndTexts[1], "not the form's end line");
     }
-    for (const QuestionPage* page : kSectionPages) {
+    for (const QuestionPage* page : sectionPages) {
         if (title.content != TitleLine(page->headerText)) continue;
         if (SectionTaken(reading.layout, page)) return Fail(reading, "a section given twice");
         return TakeLineEnd(reading, title) && TakeAnswerLines(reading, *page);

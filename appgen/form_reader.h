@@ -21,7 +21,7 @@ namespace appgen {
 inline constexpr std::size_t kLargestFormBytes = 2663;
 
 // The general page and the six sections.
-inline constexpr int kFormSectionCount = 7;
+inline constexpr int kFormSectionCount = 1 + kSectionCount;
 
 struct FormSection {
     const QuestionPage* page = nullptr;

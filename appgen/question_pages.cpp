@@ -133,6 +133,10 @@ const QuestionPage courierPage{&courierBlock,        4, &courierDone, kCourierHe
 const QuestionPage distSitePage{
     &distSiteBlock, 4, &distSiteDone, kDistSiteHeader, distSiteFields, distSiteAnswers.data()};
 
+const QuestionPage* const sectionPages[kSectionCount] = {
+    &ansiPage, &vgaPage, &musicianPage, &coderPage, &courierPage, &distSitePage,
+};
+
 void clearQuestionPages() {
     generalAnswers.fill(0);
     ansiAnswers.fill(0);
