@@ -1,19 +1,21 @@
 // appgen: the application generator. Its own options are read here (help, version, colours,
-// the headless --screenshot and its --keys); the hosts' options, help lines and opening come
-// from the host registry (host_registry.h), so only the hosts this binary was built with are
-// offered. The run itself is the program flow on the emulated PC, presented by the host the
-// options choose (the terminal unless told otherwise).
+// the headless --screenshot and its --keys, --read of saved forms and its --json); the hosts'
+// options, help lines and opening come from the host registry (host_registry.h), so only the hosts
+// this binary was built with are offered. The run itself is the program flow on the emulated PC,
+// presented by the host the options choose (the terminal unless told otherwise).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/kit/colour.h"
 #include "platform/kit/command_line.h"
 #include "platform/kit/host_registry.h"
 #include "program_flow.h"
+#include "read_forms.h"
 #include "screenshot.h"
 
 namespace {
@@ -22,16 +24,18 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr std::string_view kProgram = "appgen";
 
-enum OptionId { kHelp, kVersion, kScreenshot, kKeys, kColor };
+enum OptionId { kHelp, kVersion, kScreenshot, kKeys, kColor, kRead, kJson };
 
 constexpr pc::cli::Option kOwnOptions[] = {
     {kHelp, "help", 'h', false}, {kVersion, "version", 'V', false},
     {kColor, "color", 0, true},  {kScreenshot, "screenshot", 0, true},
-    {kKeys, "keys", 0, true},
+    {kKeys, "keys", 0, true},    {kRead, "read", 0, false},
+    {kJson, "json", 0, false},
 };
 
 constexpr std::string_view kHelpHead =
     "Usage: appgen [OPTION]...\n"
+    "  or:  appgen --read [--json] FORM...\n"
     "Tavik Application Generator v.30: fills in an application to join the Tavik art\n"
     "group, page by page, on an 80x25 colour text screen, and writes the answers to a\n"
     "form file (code page 437 text, CR LF line ends) under the name you type.\n"
@@ -45,7 +49,10 @@ constexpr pc::HelpLine kOwnHelp[] = {
     {pc::HelpPlace::Still,
      "      --screenshot=FILE  no display: run on the key bytes of --keys (as a terminal\n"
      "                         sends them) and write the last screen as a 720x400 PNG\n"
-     "      --keys=FILE        the key bytes for --screenshot\n"},
+     "      --keys=FILE        the key bytes for --screenshot\n"
+     "      --read FORM...     no display: print each saved form as UTF-8 text\n"
+     "      --json             with --read: one JSON object per form, its sections'\n"
+     "                         labels and answers\n"},
     {pc::HelpPlace::Info, "  -h, --help             show this help and exit\n"
                           "  -V, --version          show the version and exit\n"},
 };
@@ -59,15 +66,19 @@ constexpr std::string_view kHelpEnd =
     "  last page  any key ends the run\n"
     "\n"
     "Exit status:\n"
-    "  0  help or version shown, or the screenshot written\n"
+    "  0  help or version shown, the screenshot written, or every FORM read\n"
     "  1  a finished run: the form is saved\n"
-    "  2  the form could not be saved, a usage error, or appgen could not start;\n"
+    "  2  the form could not be saved, a usage error, appgen could not start, or\n"
+    "     --read refused a file that is no form;\n"
     "     for a caller also the time left or the idle time ran out\n";
 
 struct Options {
     int chosen = pc::kNoHostChosen; // a host of the registry, or kOwnHostChosen: --screenshot
     std::string screenshotPath;
     std::string keysPath;
+    bool read = false;
+    bool json = false;
+    std::vector<const char*> forms; // --read's operands, as argv holds them
 };
 
 constexpr pc::HostProgram kHostProgram = {pc::ProgramId::Appgen, kProgram, appgen::kExitFinished};
@@ -107,6 +118,12 @@ void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
         pc::OverrideColourTier(tier);
         break;
     }
+    case kRead:
+        options.read = true;
+        break;
+    case kJson:
+        options.json = true;
+        break;
     case kKeys:
         options.keysPath = reader.value;
         if (options.keysPath.empty()) UsageError("--keys needs a file name");
@@ -116,19 +133,33 @@ void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
     }
 }
 
+void CheckReadOptions(const Options& options) {
+    if (options.json && !options.read) UsageError("--json goes only with --read");
+    if (!options.forms.empty() && !options.read)
+        UsageError("unexpected argument '" + pc::cli::Printable(options.forms[0]) + "'");
+    if (!options.read) return;
+    if (options.chosen != pc::kNoHostChosen)
+        UsageError("--read goes with no host option or --screenshot");
+    if (options.forms.empty()) UsageError("--read needs the forms to read");
+}
+
 Options ReadOptions(int argc, char** argv) {
     Options options;
     pc::OptionTable table;
     pc::BuildOptionTable(pc::BuiltHosts(), pc::ProgramId::Appgen, kOwnOptions, table);
     pc::cli::Reader reader(argc, argv, table.View());
+    reader.takesOperands = true;
     while (reader.Next()) {
-        if (reader.id >= pc::kFirstHostOptionId) {
+        if (reader.id == pc::cli::kOperandId) {
+            options.forms.push_back(reader.value.data()); // argv's own, NUL-terminated
+        } else if (reader.id >= pc::kFirstHostOptionId) {
             ReadHostOption(reader, options);
         } else {
             ReadOwnOption(reader, options);
         }
     }
     if (!reader.error.empty()) UsageError(reader.error);
+    CheckReadOptions(options);
     if ((options.chosen == pc::kOwnHostChosen) != !options.keysPath.empty())
         UsageError("--screenshot and --keys go together");
     const std::string_view error =
@@ -141,6 +172,7 @@ Options ReadOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const Options options = ReadOptions(argc, argv);
+    if (options.read) return appgen::ReadForms(options.forms, options.json);
     std::string error;
     if (options.chosen == pc::kOwnHostChosen) {
         if (appgen::TakeScreenshot(options.screenshotPath, options.keysPath, error)) return kExitOk;

@@ -21,9 +21,7 @@ inline constexpr int kBarForeground = 14; // yellow on blue
 inline constexpr int kBarBackground = 1;
 inline constexpr int kLeaveItem = 6;
 
-const QuestionPage* const itemPages[kMenuItemCount - 1] = {
-    &ansiPage, &vgaPage, &musicianPage, &coderPage, &courierPage, &distSitePage,
-};
+static_assert(kSectionCount == kMenuItemCount - 1, "one menu item per section, then Leave");
 
 void drawItem(int item, int foreground, int background) {
     pc::SetTextColour(foreground);
@@ -35,7 +33,7 @@ void drawItem(int item, int foreground, int background) {
 // Starts the item's action when its guard holds; returns only when nothing was started.
 void selectItem(int item) {
     if (item == kLeaveItem) showFinalPage();
-    const QuestionPage& page = *itemPages[item];
+    const QuestionPage& page = *sectionPages[item];
     if (*page.doneFlag != 1) runSection(page);
 }
 

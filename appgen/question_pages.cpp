@@ -6,6 +6,7 @@
 #include <array>
 
 #include "form_file.h"
+#include "form_reader.h"
 #include "screens/screens.h"
 
 namespace appgen {
@@ -108,6 +109,7 @@ constexpr std::size_t largestFormBytes() {
 
 // The form is held whole until it is saved (platform/dos_files.h).
 static_assert(largestFormBytes() <= pc::kFileBufferBytes, "the largest form must fit in memory");
+static_assert(largestFormBytes() == kLargestFormBytes, "the reader's bound is the largest form");
 
 std::array<std::uint8_t, answerCells(generalFields)> generalAnswers{};
 std::array<std::uint8_t, answerCells(ansiFields)> ansiAnswers{};
@@ -130,6 +132,10 @@ const QuestionPage courierPage{&courierBlock,        4, &courierDone, kCourierHe
                                courierAnswers.data()};
 const QuestionPage distSitePage{
     &distSiteBlock, 4, &distSiteDone, kDistSiteHeader, distSiteFields, distSiteAnswers.data()};
+
+const QuestionPage* const sectionPages[kSectionCount] = {
+    &ansiPage, &vgaPage, &musicianPage, &coderPage, &courierPage, &distSitePage,
+};
 
 void clearQuestionPages() {
     generalAnswers.fill(0);

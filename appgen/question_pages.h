@@ -32,6 +32,10 @@ extern std::int16_t ansiDone, vgaDone, musicianDone, coderDone, courierDone, dis
 extern const QuestionPage generalPage, ansiPage, vgaPage, musicianPage, coderPage, courierPage,
     distSitePage;
 
+// The six sections in menu order: the menu's items and the form reader's header lines.
+inline constexpr int kSectionCount = 6;
+extern const QuestionPage* const sectionPages[kSectionCount];
+
 // Zero-fills every answer buffer and done flag, as at process start.
 void clearQuestionPages();
 

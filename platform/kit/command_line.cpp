@@ -50,6 +50,11 @@ bool Reader::Next() {
     const bool isLong = !optionsEnded_ && argument.size() > 2 && argument.starts_with("--");
     const bool isShort = !optionsEnded_ && !isLong && argument.size() == 2 && argument[0] == '-' &&
                          argument[1] != '-';
+    if (!isLong && !isShort && takesOperands) {
+        id = kOperandId;
+        value = argument;
+        return true;
+    }
     if (!isLong && !isShort) {
         error = "unexpected argument '" + Printable(argument) + "'";
         return false;

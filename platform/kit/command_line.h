@@ -23,13 +23,17 @@ struct Option {
     bool takesValue = false;
 };
 
+// The id Next() gives an argument that is no option (value: the argument).
+inline constexpr int kOperandId = -1;
+
 struct Reader {
     Reader(int argc, char** argv, std::span<const Option> options);
 
     // Reads the next option into id and value; false at the end or on an error (error set).
-    // Arguments that are not options are errors: neither program takes any.
+    // An argument that is no option is an error unless operands are taken.
     bool Next();
 
+    bool takesOperands = false; // set before the first Next(): appgen --read FORM...
     int id = 0;
     std::string_view value;
     std::string error;

@@ -1,6 +1,6 @@
-// What the runs that end at once map: --help, --version and the stills of both programs must
-// map no display or audio library (only a window needs them). Each run gets the maps probe
-// preloaded (tavik_maps_at_exit), which copies its memory maps to a file as it exits.
+// What the runs that end at once map: --help, --version, the stills of both programs and
+// appgen --read must map no display or audio library (only a window needs them). Each run gets the
+// maps probe preloaded (tavik_maps_at_exit), which copies its memory maps to a file as it exits.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@ namespace {
 struct Case {
     const char* program;
     std::string arguments; // in the run's own folder
+    int status = 0;
 };
 
 std::string Quoted(const std::string& text) {
@@ -29,6 +30,7 @@ TEST(ProgramMaps, RunsThatEndAtOnceMapNoDisplayOrAudioLibrary) {
         {TAVIK_APPGEN, "--help"},
         {TAVIK_APPGEN, "--version"},
         {TAVIK_APPGEN, "--screenshot=still.png --keys=keys"},
+        {TAVIK_APPGEN, "--read --json keys", 2}, // refused: no form, but read
         {TAVIK_ADINTRO, "--help"},
         {TAVIK_ADINTRO, "--version"},
         {TAVIK_ADINTRO, "--screenshot=still.png --passes=2"},
@@ -51,7 +53,7 @@ TEST(ProgramMaps, RunsThatEndAtOnceMapNoDisplayOrAudioLibrary) {
             " " + kMapsFileVariable + "=" + Quoted(mapsFile) + " DISPLAY=:0 " + Quoted(c.program) +
             " " + c.arguments + " >/dev/null 2>&1 </dev/null";
         const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << "status " << status;
         const std::string maps = ReadWhole(mapsFile);
         ASSERT_NE(maps.find(std::filesystem::path(c.program).filename().string()),
                   std::string::npos)

@@ -22,12 +22,14 @@ struct Case {
     std::string error;
 };
 
-std::string ReadAll(const std::vector<std::string>& arguments, std::string& error) {
+std::string ReadAll(const std::vector<std::string>& arguments, std::string& error,
+                    bool takesOperands = false) {
     std::vector<std::string> storage = arguments;
     storage.insert(storage.begin(), "program");
     std::vector<char*> argv;
     for (std::string& argument : storage) argv.push_back(argument.data());
     pc::cli::Reader reader(static_cast<int>(argv.size()), argv.data(), kOptions);
+    reader.takesOperands = takesOperands;
     std::string read;
     while (reader.Next()) {
         if (!read.empty()) read += ' ';
@@ -35,6 +37,22 @@ std::string ReadAll(const std::vector<std::string>& arguments, std::string& erro
     }
     error = reader.error;
     return read;
+}
+
+// A reader that takes operands gives each as kOperandId (-1) with the argument as its value,
+// wherever it stands; "--" still ends the options, "-" is an operand.
+TEST(CommandLine, OperandsWhenTaken) {
+    const std::vector<Case> kCases = {
+        {{"A.APP", "--window", "B.APP"}, "-1=A.APP 1= -1=B.APP", ""},
+        {{"--passes", "A.APP", "B.APP"}, "2=A.APP -1=B.APP", ""},
+        {{"--", "--help", "-"}, "-1=--help -1=-", ""},
+        {{"A.APP", "--bogus"}, "-1=A.APP", "unknown option '--bogus'"},
+    };
+    for (const Case& c : kCases) {
+        std::string error;
+        EXPECT_EQ(ReadAll(c.arguments, error, true), c.read);
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(CommandLine, ReadsOptionsAsUsersExpect) {
