@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/text_presenter.h"
@@ -48,16 +49,21 @@ struct BbsSettings {
     int node = -1;                                             // -1: not known
     char alias[kMaxAliasBytes + 1] = {};                       // empty: not known
     int logDescriptor = 2;
+    bool logTimes =
+        false;           // --log FILE: each line begins with the local time (stderr: the journal's)
     int savedStatus = 1; // the program's exit status of a run whose form was saved
 };
 
 // Why a caller's run ended, for the last row and the log.
 enum class RunEnd : std::uint8_t { Finished, NotSaved, HungUp, Idle, TimeUsedUp, Signal };
 
-// The log line of a run: "PROGRAM: node N, alias A, form NAME, saved" or "..., not saved
-// (why)". Pure, into caller-owned memory; returns the byte count (at most capacity).
-std::size_t FormatRunLog(const BbsSettings& settings, const char* formName, RunEnd end, int signal,
-                         char* out, std::size_t capacity);
+// The log line of a run (docs/sysops.md gives it as a stable format):
+//   [TIME ]PROGRAM: node N|-, alias "A"|-, form "F"|-, saved|not saved (WHY[ SIGNAL])
+// TIME (2027-01-02T08:15:00+00:00) only when time is given. Alias and form are quoted, every
+// byte that is not printable ASCII, the quote and the backslash as \xNN. Pure, into
+// caller-owned memory; returns the byte count (at most capacity; what does not fit is cut).
+std::size_t FormatRunLog(const BbsSettings& settings, const WallTime* time, const char* formName,
+                         RunEnd end, int signal, char* out, std::size_t capacity);
 
 // A caller's bytes (at most kMaxFeedBytes) into the keyboard buffer: through the telnet
 // layer when session is given (its replies to send in replies, a NAWS report in the

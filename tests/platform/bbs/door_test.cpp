@@ -95,7 +95,7 @@ TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
     EXPECT_TRUE(home.names().empty());
     ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
     EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);
-    EXPECT_EQ(session.ErrorText(), "appgen: node 3, alias Quill, form WHOLE.APP, saved\n");
+    EXPECT_EQ(session.ErrorText(), "appgen: node 3, alias \"Quill\", form \"WHOLE.APP\", saved\n");
 }
 
 TEST(Door32, HangUpMidRunEndsWithinASecondAndLeavesNoFile) {
@@ -111,8 +111,9 @@ TEST(Door32, HangUpMidRunEndsWithinASecondAndLeavesNoFile) {
     ASSERT_TRUE(session.WaitForExit(1000)) << "still running a second after the hang-up";
     EXPECT_EQ(session.exitCode, 129);
     EXPECT_TRUE(forms.names().empty());
-    EXPECT_EQ(session.ErrorText(),
-              "appgen: node 3, alias Quill, form HALF.APP, not saved (the caller hung up)\n");
+    EXPECT_EQ(
+        session.ErrorText(),
+        "appgen: node 3, alias \"Quill\", form \"HALF.APP\", not saved (the caller hung up)\n");
 }
 
 // A door whose standard input and output are a tty (comm type 0 from a BBS that runs doors on

@@ -161,7 +161,7 @@ TEST(HostileCaller, TwoCallersRacingForOneNameBothKeepTheirForms) {
     EXPECT_EQ(forms.names(), (std::vector<std::string>{"RACE.APP", "RACE2.APP"}));
     EXPECT_NE(Contents(forms.file("RACE.APP")).find("Quill"), std::string::npos);
     EXPECT_NE(Contents(forms.file("RACE2.APP")).find("Jo Sampel"), std::string::npos);
-    EXPECT_EQ(second.ErrorText(), "appgen: node 3, alias Quill, form RACE2.APP, saved\n");
+    EXPECT_EQ(second.ErrorText(), "appgen: node 3, alias \"Quill\", form \"RACE2.APP\", saved\n");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/appgen/appgen_run.h"
+#include "tests/platform/bbs/log_times.h"
 #include "tests/platform/bbs/whole_run.h"
 #include "tests/platform/colour_tiers.h"
 #include "tests/support/child_process.h"
@@ -133,8 +134,8 @@ TEST(TelnetService, WholeRunThroughTelnetAndLuitMatchesTheHeadlessRun) {
     ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
     EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);
     const auto log = appgen_test::ReadFile(logs.file("callers.log"));
-    EXPECT_EQ(std::string(log.begin(), log.end()),
-              "appgen: node -, alias -, form WHOLE.APP, saved\n");
+    EXPECT_EQ(test::WithoutLogTimes(std::string(log.begin(), log.end())),
+              "appgen: node -, alias -, form \"WHOLE.APP\", saved\n");
 }
 
 } // namespace
