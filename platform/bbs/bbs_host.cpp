@@ -387,6 +387,10 @@ void BbsHost::SayLastWords(void* context, int signal) {
         machine != nullptr ? FormName(*machine) : nullptr, RunEnd::Signal, signal);
 }
 
+void BbsHost::FileSaved(const char* path) {
+    std::snprintf(savedPath_, sizeof savedPath_, "%s", path);
+}
+
 void BbsHost::EndProcess(Machine& machine, int status) {
     Present(machine);
     FrameBytes& frame = presenter_.Frame();
@@ -394,8 +398,9 @@ void BbsHost::EndProcess(Machine& machine, int status) {
     frame.Append(escapes::kResetAttributes);
     frame.Append(escapes::kCrLf);
     Write(frame.View());
-    WriteLog(FormName(machine),
-             status == settings_.savedStatus ? RunEnd::Finished : RunEnd::NotSaved, 0);
+    const bool saved = status == settings_.savedStatus;
+    WriteLog(saved && savedPath_[0] != 0 ? savedPath_ : FormName(machine),
+             saved ? RunEnd::Finished : RunEnd::NotSaved, 0);
     bbs::CloseConnection();
     std::exit(status);
 }

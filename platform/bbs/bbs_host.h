@@ -8,7 +8,8 @@
 // keyboard buffer has room, through the key decoder on a clock 8 times slower than the real
 // one. What is the caller's own stays here: telnet (negotiation and NAWS taken out of the
 // input, line ends made one Enter, 0xFF doubled on the way out), the size (80x25 until a NAWS
-// report gives another), the idle and time-left limits, the last row and the log line.
+// report gives another), the idle and time-left limits, the last row and the log line (with
+// the saved form's whole path, which the caller is not shown: dos_files.h).
 //
 // A caller's run (door or telnet service) also ends when the caller hangs up, when the drop
 // file's time is used up or when no key came for the idle time: the last row says why, open
@@ -19,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -93,6 +95,8 @@ class BbsHost final : public Host, private TextLink {
     // A caller's names follow the caller's rules and name no folder (dos_files.h); --ansi-bbs
     // keeps the user's.
     NameRules FileNameRules() override;
+    // The whole path of the saved form, for the log line (the caller is shown its name only).
+    void FileSaved(const char* path) override;
     [[noreturn]] void EndProcess(Machine& machine, int status) override;
 
   private:
@@ -121,6 +125,7 @@ class BbsHost final : public Host, private TextLink {
     bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
     std::int64_t startNanoseconds_ = 0;
     std::int64_t lastKeyNanoseconds_ = 0;
+    char savedPath_[PATH_MAX] = {}; // empty until a form is saved
 };
 
 } // namespace pc

@@ -4,7 +4,9 @@
 // time-left limits.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <termios.h>
 #include <vector>
@@ -95,7 +97,17 @@ TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
     EXPECT_TRUE(home.names().empty());
     ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
     EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);
-    EXPECT_EQ(session.ErrorText(), "appgen: node 3, alias \"Quill\", form \"WHOLE.APP\", saved\n");
+    // The caller is told the form's name, the sysop's log has where it is.
+    std::string savedRow;
+    for (int column = 0; column < kTextColumns; ++column)
+        savedRow +=
+            static_cast<char>(session.model.cells[static_cast<std::size_t>(CellOffset(column, 3))]);
+    EXPECT_EQ(savedRow, "Saved as WHOLE.APP" + std::string(kTextColumns - 18, ' '));
+    EXPECT_EQ(session.data.find(forms.path()), std::string::npos) << "the caller saw the folder";
+    char formsPath[PATH_MAX];
+    ASSERT_NE(realpath(forms.path().c_str(), formsPath), nullptr);
+    EXPECT_EQ(session.ErrorText(), "appgen: node 3, alias \"Quill\", form \"" +
+                                       std::string(formsPath) + "/WHOLE.APP\", saved\n");
 }
 
 TEST(Door32, HangUpMidRunEndsWithinASecondAndLeavesNoFile) {
