@@ -329,12 +329,25 @@ int Save(TextFile& file) {
     return WriteReplacement(file, status, exists);
 }
 
+// The file's folder's absolute path (read through /proc/self/fd) and its name.
+int WholePath(const TextFile& file, char* out, std::size_t capacity) {
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", file.directory);
+    char folder[PATH_MAX];
+    const ssize_t length = readlink(link, folder, sizeof folder - 1);
+    if (length < 0) return errno;
+    folder[length] = 0;
+    const char* separator = length == 1 && folder[0] == '/' ? "" : "/";
+    const int written = std::snprintf(out, capacity, "%s%s%s", folder, separator, file.targetName);
+    return written >= 0 && static_cast<std::size_t>(written) < capacity ? 0 : ENAMETOOLONG;
+}
+
 // Tells the host the real path of the file now complete under its name: its folder's path
 // (read through /proc/self/fd) and the name; the name alone where the folder's path cannot
 // be read.
 void TellHostSaved(const TextFile& file) {
     char path[PATH_MAX + kMaxFileNameBytes + 2];
-    if (TextFilePath(&file, path, sizeof path) != 0)
+    if (WholePath(file, path, sizeof path) != 0)
         std::snprintf(path, sizeof path, "%s", file.targetName);
     CurrentHost().FileSaved(path);
 }
@@ -394,14 +407,8 @@ void DiscardTextFile(TextFile* file) {
 
 int TextFilePath(const TextFile* file, char* out, std::size_t capacity) {
     if (file == nullptr || !file->open || capacity == 0) return EBADF;
-    char link[32];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", file->directory);
-    char folder[PATH_MAX];
-    const ssize_t length = readlink(link, folder, sizeof folder - 1);
-    if (length < 0) return errno;
-    folder[length] = 0;
-    const char* separator = length == 1 && folder[0] == '/' ? "" : "/";
-    const int written = std::snprintf(out, capacity, "%s%s%s", folder, separator, file->targetName);
+    if (!CallerRules()) return WholePath(*file, out, capacity);
+    const int written = std::snprintf(out, capacity, "%s", file->targetName);
     return written >= 0 && static_cast<std::size_t>(written) < capacity ? 0 : ENAMETOOLONG;
 }
 

@@ -19,7 +19,7 @@ test_packages+=(socat dialog)
 # The web page: its compiler, the browser its tests drive; npm where node came without it.
 web_packages=(emscripten chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
-package_packages=(dpkg-dev lintian desktop-file-utils mandoc groff-base man-db)
+package_packages=(dpkg-dev lintian desktop-file-utils mandoc groff-base man-db systemd)
 
 wanted=("${build_packages[@]}")
 unpack_luit=false

@@ -6,10 +6,12 @@
 #   - the icons are square RGBA PNGs of the size their folder names;
 #   - the desktop entries pass desktop-file-validate;
 #   - the manual pages lint clean (mandoc, groff) and man renders them without a warning;
+#   - the telnet service's unit has an exposure of at most 1.5 in `systemd-analyze security`;
 #   - cpack makes tavik_VERSION_ARCH.deb holding the same files, owned by root, with the
 #     section, version and the shared-library dependencies dpkg-shlibdeps found, and, with
 #     the window host, SDL2 and Xlib, which the window host loads only when a window opens
-#     (so the programs link neither: they are no NEEDED entry of theirs);
+#     (so the programs link neither: they are no NEEDED entry of theirs), and no maintainer
+#     script, so that the systemd units are installed but not enabled;
 #   - with the window host, the installed adintro opens its window under Xvfb;
 #   - the changelog's newest entry is the project's version;
 #   - lintian finds no error in the .deb (its warnings and notes are printed).
@@ -135,6 +137,19 @@ for page in "$stage"/usr/share/man/man6/*.6.gz; do
   check "man -l $name renders without a warning" renders_quietly "$page"
 done
 
+echo "== package: systemd units"
+max_exposure=1.5
+# The overall exposure level systemd-analyze gives the unit, at most max_exposure.
+exposure_at_most() {
+  local level
+  level=$(systemd-analyze security --offline=true "$1" 2>&1 |
+    sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
+  echo "   exposure of ${1##*/}: ${level:-none}"
+  [ -n "$level" ] && awk -v level="$level" -v most="$2" 'BEGIN { exit !(level <= most) }'
+}
+check "appgen-telnet@.service has an exposure of at most $max_exposure" \
+  exposure_at_most "$stage/usr/lib/systemd/system/appgen-telnet@.service" "$max_exposure"
+
 echo "== package: the changelog"
 newest=$(dpkg-parsechangelog -l packaging/changelog -S Version)
 check "packaging/changelog's newest entry is $version (it is $newest)" [ "$newest" = "$version" ]
@@ -152,6 +167,9 @@ if [ -f "$deb" ]; then
     diff -u <(listing) "$work/deb-files.txt"
   check "every entry of the .deb is owned by root/root" \
     test -z "$(awk '$2 != "root/root"' "$work/deb-contents.txt")"
+  # Installed, never enabled: no maintainer script, no link into /etc.
+  check "the .deb has no maintainer script and enables no unit" \
+    test -z "$(dpkg-deb -I "$deb" | grep -E '^ +[0-9]+ bytes, +[0-9]+ lines .* (pre|post)(inst|rm)')$(grep ' ./etc/' "$work/deb-contents.txt")"
   section=$(dpkg-deb -f "$deb" Section)
   check "Section is misc (it is $section)" [ "$section" = misc ]
   package_version=$(dpkg-deb -f "$deb" Version)

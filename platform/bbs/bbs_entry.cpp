@@ -185,6 +185,7 @@ bool BuildSettings(const HostProgram& program, BbsSettings& settings, std::strin
         !OpenNamed(choice.formsPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC, "forms folder",
                    settings.formsDirectory, error))
         return false;
+    settings.logTimes = !choice.logPath.empty();
     return choice.logPath.empty() ||
            OpenNamed(choice.logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, "log",
                      settings.logDescriptor, error);

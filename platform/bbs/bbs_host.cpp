@@ -4,6 +4,7 @@
 #include "bbs_host.h"
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,11 @@ constexpr int kSizeNoticeColumns = 80;
 constexpr std::uint8_t kLastRowAttribute = 0x0C; // light red on black
 constexpr int kNotSavedStatus = 2;
 static_assert(kHangUpStatus == 128 + SIGHUP, "a lost caller ends as a run that SIGHUP ended");
-constexpr std::size_t kMaxLogLineBytes = 512;
+// Printable ASCII, the bytes a log field keeps as they are.
+constexpr std::uint8_t kFirstPrintable = 0x20;
+constexpr std::uint8_t kLastPrintable = 0x7E;
+// Every byte of the alias and of the form's path written as \xNN, and the rest of the line.
+constexpr std::size_t kMaxLogLineBytes = 4 * (kMaxAliasBytes + PATH_MAX) + 256;
 
 const char* FormName(const Machine& machine) {
     for (const TextFile& file : machine.files.open)
@@ -69,29 +74,93 @@ void PutLastRow(TextScreen& screen, int row, std::string_view text) {
 
 } // namespace
 
-std::size_t FormatRunLog(const BbsSettings& settings, const char* formName, RunEnd end, int signal,
-                         char* out, std::size_t capacity) {
-    char node[16] = "-";
-    if (settings.node >= 0) std::snprintf(node, sizeof node, "%d", settings.node);
-    const char* alias = settings.alias[0] != 0 ? settings.alias : "-";
-    const char* form = formName != nullptr && formName[0] != 0 ? formName : "-";
-    const int programLength = static_cast<int>(settings.program.size());
-    const char* program = settings.program.data();
-    int written = 0;
-    if (end == RunEnd::Finished) {
-        written = std::snprintf(out, capacity, "%.*s: node %s, alias %s, form %s, saved\n",
-                                programLength, program, node, alias, form);
-    } else if (end == RunEnd::Signal) {
-        written =
-            std::snprintf(out, capacity, "%.*s: node %s, alias %s, form %s, not saved (%s %d)\n",
-                          programLength, program, node, alias, form, Reason(end), signal);
-    } else {
-        written = std::snprintf(out, capacity, "%.*s: node %s, alias %s, form %s, not saved (%s)\n",
-                                programLength, program, node, alias, form, Reason(end));
+namespace {
+
+// A log line being written into caller-owned memory: what does not fit is dropped.
+struct LogLine {
+    char* out;
+    std::size_t capacity;
+    std::size_t size = 0;
+
+    void Put(char c) {
+        if (size < capacity) out[size++] = c;
     }
-    if (written < 0) return 0;
-    return static_cast<std::size_t>(written) < capacity ? static_cast<std::size_t>(written)
-                                                        : capacity;
+    void Put(std::string_view text) {
+        for (const char c : text) Put(c);
+    }
+    void PutNumber(long value) {
+        char digits[24];
+        const int length = std::snprintf(digits, sizeof digits, "%ld", value);
+        if (length > 0) Put(std::string_view(digits, static_cast<std::size_t>(length)));
+    }
+};
+
+// A field as the caller or the drop file gave it, between quotes: printable ASCII as it is,
+// every other byte, the quote and the backslash as \xNN, so that no field holds a quote, the
+// separator's meaning or a control byte (C0, DEL, C1 raw or as UTF-8). Unknown: a bare "-".
+void PutQuoted(LogLine& line, const char* text) {
+    if (text == nullptr || text[0] == 0) {
+        line.Put('-');
+        return;
+    }
+    constexpr char kHexDigits[] = "0123456789ABCDEF";
+    line.Put('"');
+    for (const char* at = text; *at != 0; ++at) {
+        const auto byte = static_cast<std::uint8_t>(*at);
+        if (byte >= kFirstPrintable && byte <= kLastPrintable && byte != '"' && byte != '\\') {
+            line.Put(*at);
+            continue;
+        }
+        line.Put("\\x");
+        line.Put(kHexDigits[byte >> 4]);
+        line.Put(kHexDigits[byte & 0x0F]);
+    }
+    line.Put('"');
+}
+
+// 2027-01-02T08:15:00+01:00 and a blank.
+void PutTime(LogLine& line, const WallTime& time) {
+    const int offsetMinutes =
+        (time.utcOffsetSeconds < 0 ? -time.utcOffsetSeconds : time.utcOffsetSeconds) / 60;
+    char text[48];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d ",
+                                     time.year, time.month, time.day, time.hour, time.minute,
+                                     time.second, time.utcOffsetSeconds < 0 ? '-' : '+',
+                                     offsetMinutes / 60, offsetMinutes % 60);
+    if (length > 0)
+        line.Put(
+            std::string_view(text, std::min(static_cast<std::size_t>(length), sizeof text - 1)));
+}
+
+} // namespace
+
+std::size_t FormatRunLog(const BbsSettings& settings, const WallTime* time, const char* formName,
+                         RunEnd end, int signal, char* out, std::size_t capacity) {
+    LogLine line{out, capacity};
+    if (time != nullptr) PutTime(line, *time);
+    line.Put(settings.program);
+    line.Put(": node ");
+    if (settings.node >= 0) {
+        line.PutNumber(settings.node);
+    } else {
+        line.Put('-');
+    }
+    line.Put(", alias ");
+    PutQuoted(line, settings.alias);
+    line.Put(", form ");
+    PutQuoted(line, formName);
+    if (end == RunEnd::Finished) {
+        line.Put(", saved\n");
+        return line.size;
+    }
+    line.Put(", not saved (");
+    line.Put(Reason(end));
+    if (end == RunEnd::Signal) {
+        line.Put(' ');
+        line.PutNumber(signal);
+    }
+    line.Put(")\n");
+    return line.size;
 }
 
 namespace {
@@ -304,7 +373,9 @@ void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {
 void BbsHost::WriteLog(const char* formName, RunEnd end, int signal) const {
     if (!settings_.caller) return;
     char line[kMaxLogLineBytes];
-    const std::size_t size = FormatRunLog(settings_, formName, end, signal, line, sizeof line);
+    const WallTime now = LocalWallTime();
+    const std::size_t size = FormatRunLog(settings_, settings_.logTimes ? &now : nullptr, formName,
+                                          end, signal, line, sizeof line);
     [[maybe_unused]] const ssize_t ignored = ::write(settings_.logDescriptor, line, size);
 }
 
@@ -316,6 +387,10 @@ void BbsHost::SayLastWords(void* context, int signal) {
         machine != nullptr ? FormName(*machine) : nullptr, RunEnd::Signal, signal);
 }
 
+void BbsHost::FileSaved(const char* path) {
+    std::snprintf(savedPath_, sizeof savedPath_, "%s", path);
+}
+
 void BbsHost::EndProcess(Machine& machine, int status) {
     Present(machine);
     FrameBytes& frame = presenter_.Frame();
@@ -323,8 +398,9 @@ void BbsHost::EndProcess(Machine& machine, int status) {
     frame.Append(escapes::kResetAttributes);
     frame.Append(escapes::kCrLf);
     Write(frame.View());
-    WriteLog(FormName(machine),
-             status == settings_.savedStatus ? RunEnd::Finished : RunEnd::NotSaved, 0);
+    const bool saved = status == settings_.savedStatus;
+    WriteLog(saved && savedPath_[0] != 0 ? savedPath_ : FormName(machine),
+             saved ? RunEnd::Finished : RunEnd::NotSaved, 0);
     bbs::CloseConnection();
     std::exit(status);
 }

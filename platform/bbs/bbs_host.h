@@ -8,7 +8,8 @@
 // keyboard buffer has room, through the key decoder on a clock 8 times slower than the real
 // one. What is the caller's own stays here: telnet (negotiation and NAWS taken out of the
 // input, line ends made one Enter, 0xFF doubled on the way out), the size (80x25 until a NAWS
-// report gives another), the idle and time-left limits, the last row and the log line.
+// report gives another), the idle and time-left limits, the last row and the log line (with
+// the saved form's whole path, which the caller is not shown: dos_files.h).
 //
 // A caller's run (door or telnet service) also ends when the caller hangs up, when the drop
 // file's time is used up or when no key came for the idle time: the last row says why, open
@@ -19,11 +20,13 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/kit/clocks.h"
 #include "platform/kit/key_decoder.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/text_presenter.h"
@@ -48,16 +51,21 @@ struct BbsSettings {
     int node = -1;                                             // -1: not known
     char alias[kMaxAliasBytes + 1] = {};                       // empty: not known
     int logDescriptor = 2;
+    bool logTimes =
+        false;           // --log FILE: each line begins with the local time (stderr: the journal's)
     int savedStatus = 1; // the program's exit status of a run whose form was saved
 };
 
 // Why a caller's run ended, for the last row and the log.
 enum class RunEnd : std::uint8_t { Finished, NotSaved, HungUp, Idle, TimeUsedUp, Signal };
 
-// The log line of a run: "PROGRAM: node N, alias A, form NAME, saved" or "..., not saved
-// (why)". Pure, into caller-owned memory; returns the byte count (at most capacity).
-std::size_t FormatRunLog(const BbsSettings& settings, const char* formName, RunEnd end, int signal,
-                         char* out, std::size_t capacity);
+// The log line of a run (docs/sysops.md gives it as a stable format):
+//   [TIME ]PROGRAM: node N|-, alias "A"|-, form "F"|-, saved|not saved (WHY[ SIGNAL])
+// TIME (2027-01-02T08:15:00+00:00) only when time is given. Alias and form are quoted, every
+// byte that is not printable ASCII, the quote and the backslash as \xNN. Pure, into
+// caller-owned memory; returns the byte count (at most capacity; what does not fit is cut).
+std::size_t FormatRunLog(const BbsSettings& settings, const WallTime* time, const char* formName,
+                         RunEnd end, int signal, char* out, std::size_t capacity);
 
 // A caller's bytes (at most kMaxFeedBytes) into the keyboard buffer: through the telnet
 // layer when session is given (its replies to send in replies, a NAWS report in the
@@ -87,6 +95,8 @@ class BbsHost final : public Host, private TextLink {
     // A caller's names follow the caller's rules and name no folder (dos_files.h); --ansi-bbs
     // keeps the user's.
     NameRules FileNameRules() override;
+    // The whole path of the saved form, for the log line (the caller is shown its name only).
+    void FileSaved(const char* path) override;
     [[noreturn]] void EndProcess(Machine& machine, int status) override;
 
   private:
@@ -115,6 +125,7 @@ class BbsHost final : public Host, private TextLink {
     bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
     std::int64_t startNanoseconds_ = 0;
     std::int64_t lastKeyNanoseconds_ = 0;
+    char savedPath_[PATH_MAX] = {}; // empty until a form is saved
 };
 
 } // namespace pc

@@ -36,4 +36,17 @@ DosTime LocalDosTime() {
                    static_cast<std::uint8_t>(now.tv_nsec / kNanosecondsPerHundredth)};
 }
 
+WallTime LocalWallTime() {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return WallTime{local.tm_year + 1900,
+                    local.tm_mon + 1,
+                    local.tm_mday,
+                    local.tm_hour,
+                    local.tm_min,
+                    local.tm_sec,
+                    static_cast<int>(local.tm_gmtoff)};
+}
+
 } // namespace pc

@@ -33,10 +33,12 @@ class FolderHost final : public Host {
     DosTime ReadClock() override { return {}; }
     int FileDirectory() override { return directory_; }
     bool FolderNamesAllowed() override { return foldersAllowed_; }
+    NameRules FileNameRules() override { return rules; }
     void FileSaved(const char* path) override { saved.emplace_back(path); }
     [[noreturn]] void EndProcess(Machine&, int status) override { throw ProcessEnded{status}; }
 
     std::vector<std::string> saved;
+    NameRules rules = NameRules::User;
 
   private:
     int directory_;
@@ -147,6 +149,37 @@ TEST(FileErrors, EveryOwnCodeHasItsOwnText) {
         EXPECT_TRUE(texts.insert(text).second) << text;
     }
     EXPECT_STREQ(FileErrorText(0), "no error");
+}
+
+// The path shown at the keyboard: the user at home sees the folder, a caller the name only;
+// the host hears the whole path either way.
+TEST_F(FileHostTest, ACallerIsShownTheNameAndTheHostHearsTheWholePath) {
+    struct Case {
+        NameRules rules;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {NameRules::User, folder_ + "/SHOWN.APP"},
+        {NameRules::Caller, "SHOWN.APP"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder_ + "/SHOWN.APP");
+        auto machine = std::make_unique<Machine>();
+        FolderHost host(directory_, false);
+        host.rules = c.rules;
+        MachineBinding binding(*machine, host);
+        int error = 0;
+        TextFile* file = CreateTextFile("SHOWN.APP", error);
+        ASSERT_NE(file, nullptr);
+        char shown[PATH_MAX];
+        std::memset(shown, '#', sizeof shown);
+        ASSERT_EQ(TextFilePath(file, shown, sizeof shown), 0);
+        EXPECT_EQ(std::string(shown), c.shown);
+        // Too small for the name and its NUL: an error, never a cut name.
+        EXPECT_EQ(TextFilePath(file, shown, 5), ENAMETOOLONG);
+        ASSERT_EQ(CloseFile(file), 0);
+        EXPECT_EQ(host.saved, std::vector<std::string>{folder_ + "/SHOWN.APP"});
+    }
 }
 
 } // namespace

@@ -60,7 +60,8 @@ CallerSession::~CallerSession() {
 
 bool CallerSession::Start(const std::string& program, Link link,
                           const std::vector<std::string>& arguments,
-                          const std::string& workingDirectory, long minutesLeft) {
+                          const std::string& workingDirectory, long minutesLeft,
+                          std::string_view alias) {
     int programEnd = -1;
     if (!TcpPair(programEnd, socket_)) return false;
     char pattern[] = "/tmp/appgen-caller-XXXXXX";
@@ -73,8 +74,8 @@ bool CallerSession::Start(const std::string& program, Link link,
         dropPath_ = errorPath_ + ".sys";
         std::ofstream drop(dropPath_, std::ios::binary);
         drop << (streams ? "0" : "2") << "\r\n"
-             << (streams ? 0 : programEnd)
-             << "\r\n38400\r\nTest BBS 1.0\r\n7\r\nJo Sampel\r\nQuill\r\n"
+             << (streams ? 0 : programEnd) << "\r\n38400\r\nTest BBS 1.0\r\n7\r\nJo Sampel\r\n"
+             << alias << "\r\n"
              << "100\r\n"
              << minutesLeft << "\r\n1\r\n3\r\n";
         command.push_back("--door");

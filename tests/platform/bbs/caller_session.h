@@ -26,11 +26,12 @@ class CallerSession {
     CallerSession(const CallerSession&) = delete;
     CallerSession& operator=(const CallerSession&) = delete;
 
-    // Starts the program in workingDirectory. The door links write a drop file (node 3, alias
-    // Quill, minutesLeft) and pass --door FILE before arguments. Standard error goes to a file
+    // Starts the program in workingDirectory. The door links write a drop file (node 3, alias,
+    // minutesLeft) and pass --door FILE before arguments. Standard error goes to a file
     // (ErrorText). False when it cannot start.
     bool Start(const std::string& program, Link link, const std::vector<std::string>& arguments,
-               const std::string& workingDirectory, long minutesLeft = 60);
+               const std::string& workingDirectory, long minutesLeft = 60,
+               std::string_view alias = "Quill");
 
     void Send(std::string_view bytes);
     // Reads into the model until done() holds or the time is up; false on time-out.

@@ -14,6 +14,7 @@
 
 #include "tests/appgen/appgen_run.h"
 #include "tests/platform/bbs/caller_session.h"
+#include "tests/platform/bbs/log_times.h"
 #include "tests/support/pty_harness.h"
 
 namespace pc {
@@ -31,7 +32,7 @@ std::string ReadText(const std::string& path) {
 }
 
 std::string SignalLogLine(int signal) {
-    return "appgen: node -, alias -, form HALF.APP, not saved (ended by a signal " +
+    return "appgen: node -, alias -, form \"HALF.APP\", not saved (ended by a signal " +
            std::to_string(signal) + ")\n";
 }
 
@@ -65,7 +66,7 @@ TEST(CallerSignals, EverySignalRestoresLeavesNoFormAndEndsByIt) {
         EXPECT_EQ(session.termSignal, c.signal) << "exit code " << session.exitCode;
         EXPECT_TRUE(test::SameModes(session.Modes(), session.StartModes()));
         EXPECT_TRUE(forms.names().empty());
-        EXPECT_EQ(ReadText(log), c.logged ? SignalLogLine(c.signal) : "");
+        EXPECT_EQ(test::WithoutLogTimes(ReadText(log)), c.logged ? SignalLogLine(c.signal) : "");
     }
 }
 

@@ -4,13 +4,16 @@
 // time-left limits.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <termios.h>
 #include <vector>
 
 #include "tests/appgen/appgen_run.h"
 #include "tests/platform/bbs/caller_session.h"
+#include "tests/platform/bbs/log_times.h"
 #include "tests/platform/bbs/whole_run.h"
 #include "tests/support/pty_harness.h"
 
@@ -95,7 +98,17 @@ TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
     EXPECT_TRUE(home.names().empty());
     ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
     EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);
-    EXPECT_EQ(session.ErrorText(), "appgen: node 3, alias Quill, form WHOLE.APP, saved\n");
+    // The caller is told the form's name, the sysop's log has where it is.
+    std::string savedRow;
+    for (int column = 0; column < kTextColumns; ++column)
+        savedRow +=
+            static_cast<char>(session.model.cells[static_cast<std::size_t>(CellOffset(column, 3))]);
+    EXPECT_EQ(savedRow, "Saved as WHOLE.APP" + std::string(kTextColumns - 18, ' '));
+    EXPECT_EQ(session.data.find(forms.path()), std::string::npos) << "the caller saw the folder";
+    char formsPath[PATH_MAX];
+    ASSERT_NE(realpath(forms.path().c_str(), formsPath), nullptr);
+    EXPECT_EQ(session.ErrorText(), "appgen: node 3, alias \"Quill\", form \"" +
+                                       std::string(formsPath) + "/WHOLE.APP\", saved\n");
 }
 
 TEST(Door32, HangUpMidRunEndsWithinASecondAndLeavesNoFile) {
@@ -111,8 +124,36 @@ TEST(Door32, HangUpMidRunEndsWithinASecondAndLeavesNoFile) {
     ASSERT_TRUE(session.WaitForExit(1000)) << "still running a second after the hang-up";
     EXPECT_EQ(session.exitCode, 129);
     EXPECT_TRUE(forms.names().empty());
-    EXPECT_EQ(session.ErrorText(),
-              "appgen: node 3, alias Quill, form HALF.APP, not saved (the caller hung up)\n");
+    EXPECT_EQ(
+        session.ErrorText(),
+        "appgen: node 3, alias \"Quill\", form \"HALF.APP\", not saved (the caller hung up)\n");
+}
+
+// A drop file's alias is the BBS user's own text: C1 controls (raw and in UTF-8), a quote, a
+// backslash and a fake ", form ..., saved" reach the --log file as \xNN inside one quoted
+// field, after the time.
+TEST(Door32, AHostileAliasReachesTheLogAsOneQuotedField) {
+    constexpr char kAliasBytes[] = "Q\x9b"
+                                   "2J\xc2\x9b"
+                                   "m\\\", form \"X\", saved";
+    TempFolder forms;
+    TempFolder logs;
+    CallerSession session;
+    ASSERT_TRUE(session.Start(kAppgen, Link::DoorSocket,
+                              {"--forms", forms.path(), "--log", logs.file("callers.log")},
+                              forms.path(), 60, kAliasBytes));
+    KeyScript keys;
+    keys.type("HOSTILE.APP").enter();
+    session.Send(TelnetKeys(keys.keys));
+    ASSERT_TRUE(
+        session.PumpUntil([&] { return Shows(session, test::HeadlessScreen(keys)); }, kTimeout));
+    session.HangUp();
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.ErrorText(), "");
+    const auto log = appgen_test::ReadFile(logs.file("callers.log"));
+    EXPECT_EQ(test::WithoutLogTimes(std::string(log.begin(), log.end())),
+              "appgen: node 3, alias \"Q\\x9B2J\\xC2\\x9Bm\\x5C\\x22, form \\x22X\\x22, "
+              "saved\", form \"HOSTILE.APP\", not saved (the caller hung up)\n");
 }
 
 // A door whose standard input and output are a tty (comm type 0 from a BBS that runs doors on

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -161,7 +163,11 @@ TEST(HostileCaller, TwoCallersRacingForOneNameBothKeepTheirForms) {
     EXPECT_EQ(forms.names(), (std::vector<std::string>{"RACE.APP", "RACE2.APP"}));
     EXPECT_NE(Contents(forms.file("RACE.APP")).find("Quill"), std::string::npos);
     EXPECT_NE(Contents(forms.file("RACE2.APP")).find("Jo Sampel"), std::string::npos);
-    EXPECT_EQ(second.ErrorText(), "appgen: node 3, alias Quill, form RACE2.APP, saved\n");
+    char formsPath[PATH_MAX];
+    ASSERT_NE(realpath(forms.path().c_str(), formsPath), nullptr);
+    EXPECT_EQ(second.ErrorText(), "appgen: node 3, alias \"Quill\", form \"" +
+                                      std::string(formsPath) + "/RACE2.APP\", saved\n");
+    EXPECT_TRUE(RowHas(second, 3, "Saved as RACE2.APP ")) << ModelRow(second, 3);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <climits>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "tests/appgen/appgen_run.h"
+#include "tests/platform/bbs/log_times.h"
 #include "tests/platform/bbs/whole_run.h"
 #include "tests/platform/colour_tiers.h"
 #include "tests/support/child_process.h"
@@ -133,8 +136,11 @@ TEST(TelnetService, WholeRunThroughTelnetAndLuitMatchesTheHeadlessRun) {
     ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
     EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);
     const auto log = appgen_test::ReadFile(logs.file("callers.log"));
-    EXPECT_EQ(std::string(log.begin(), log.end()),
-              "appgen: node -, alias -, form WHOLE.APP, saved\n");
+    char formsPath[PATH_MAX];
+    ASSERT_NE(realpath(forms.path().c_str(), formsPath), nullptr);
+    EXPECT_EQ(test::WithoutLogTimes(std::string(log.begin(), log.end())),
+              "appgen: node -, alias -, form \"" + std::string(formsPath) +
+                  "/WHOLE.APP\", saved\n");
 }
 
 } // namespace
