@@ -4,12 +4,15 @@
 // opening they become the host's BbsSettings, with the drop file's connection, node, alias
 // and time left.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "bbs_host.h"
 #include "door32.h"
@@ -21,7 +24,7 @@ namespace pc {
 namespace {
 
 inline constexpr double kMaxIdleMinutes = 24 * 60;
-inline constexpr std::size_t kDropFileBytes = 4096;
+inline constexpr std::size_t kDropFileBytes = 64 * 1024;
 inline constexpr mode_t kLogMode = 0640;
 
 enum BbsOption : std::size_t {
@@ -132,25 +135,87 @@ bool ConnectionGiven() {
     return true;
 }
 
-// Reads the drop file into the settings: the connection (comm type 2: the socket handle, with
-// telnet; else standard input and output), the node, the alias and the time left.
-bool ReadDropFile(BbsSettings& settings, std::string& error) {
-    FILE* file = std::fopen(choice.doorPath.c_str(), "rb");
-    if (file == nullptr) {
+// "the drop file PATH" and what is wrong with it (" is ...", ", line ...").
+std::string DropFileError(std::string_view what) {
+    return "the drop file " + cli::Printable(choice.doorPath) + std::string(what);
+}
+
+std::string DescribeFailure(const door32::Failure& failure) {
+    if (failure.line == 0) return DropFileError(std::string(" has ") + failure.reason);
+    char where[64];
+    std::snprintf(where, sizeof where, ", line %d (%s) is %s", failure.line, failure.field,
+                  failure.reason);
+    return DropFileError(std::string(where) + " (" + failure.range + "): \"" +
+                         cli::Printable(failure.value) + "\"");
+}
+
+// What kind of file a mode names, for a refusal.
+const char* FileKind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISREG(mode)) return "a regular file";
+    return "not a regular file";
+}
+
+// The drop file's bytes into text: a regular file of at most kDropFileBytes. The open does
+// not wait (a FIFO without a writer) and takes no controlling terminal.
+bool LoadDropFile(std::span<char> text, std::size_t& size, std::string& error) {
+    const int descriptor =
+        open(choice.doorPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
         error = "cannot read the drop file " + cli::Printable(choice.doorPath) + ": " +
                 std::strerror(errno);
         return false;
     }
-    char text[kDropFileBytes];
-    const std::size_t size = std::fread(text, 1, sizeof text, file);
-    std::fclose(file);
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > static_cast<off_t>(kDropFileBytes)) {
+        const bool regular = S_ISREG(status.st_mode);
+        close(descriptor);
+        error = DropFileError(regular ? std::string(" is larger than 64 KiB")
+                                      : std::string(" is ") + FileKind(status.st_mode) +
+                                            ", not a regular file");
+        return false;
+    }
+    const ssize_t got = read(descriptor, text.data(), text.size());
+    close(descriptor);
+    if (got < 0 || static_cast<std::size_t>(got) > kDropFileBytes) {
+        error = DropFileError(got < 0 ? std::string(": ") + std::strerror(errno)
+                                      : std::string(" is larger than 64 KiB"));
+        return false;
+    }
+    size = static_cast<std::size_t>(got);
+    return true;
+}
+
+// A comm type 2 handle must be a socket: anything else (a file, a tty, nothing) is refused
+// before a byte is written to it.
+bool CheckSocket(int handle, std::string& error) {
+    struct stat status {};
+    if (fstat(handle, &status) == 0 && S_ISSOCK(status.st_mode)) return true;
+    char what[96];
+    std::snprintf(what, sizeof what, ", line 2 (comm handle): descriptor %d is %s, not a socket",
+                  handle, fstat(handle, &status) == 0 ? FileKind(status.st_mode) : "not open");
+    error = DropFileError(what);
+    return false;
+}
+
+// Reads the drop file into the settings: the connection (comm type 2: the socket handle, with
+// telnet; else standard input and output), the node, the alias and the time left.
+bool ReadDropFile(BbsSettings& settings, std::string& error) {
+    static char text[kDropFileBytes + 1];
+    std::size_t size = 0;
+    if (!LoadDropFile(text, size, error)) return false;
     door32::DropFile drop;
-    const char* reason = "";
-    if (!door32::Parse({text, size}, drop, reason)) {
-        error = "the drop file " + cli::Printable(choice.doorPath) + ": " + reason;
+    door32::Failure failure;
+    if (!door32::Parse({text, size}, drop, failure)) {
+        error = DescribeFailure(failure);
         return false;
     }
     if (drop.commType == door32::CommType::Telnet && !choice.doorStdio) {
+        if (!CheckSocket(drop.handle, error)) return false;
         settings.input = drop.handle;
         settings.output = drop.handle;
         settings.telnet = true;
