@@ -15,7 +15,7 @@
 #include <span>
 
 #include "bbs_host.h"
-#include "door32.h"
+#include "drop_file.h"
 #include "platform/kit/host_registry.h"
 #include "platform/kit/output_profile.h"
 
@@ -140,7 +140,7 @@ std::string DropFileError(std::string_view what) {
     return "the drop file " + cli::Printable(choice.doorPath) + std::string(what);
 }
 
-std::string DescribeFailure(const door32::Failure& failure) {
+std::string DescribeFailure(const drop::Failure& failure) {
     if (failure.line == 0) return DropFileError(std::string(" has ") + failure.reason);
     char where[64];
     std::snprintf(where, sizeof where, ", line %d (%s) is %s", failure.line, failure.field,
@@ -202,27 +202,27 @@ bool CheckSocket(int handle, std::string& error) {
     return false;
 }
 
-// Reads the drop file into the settings: the connection (comm type 2: the socket handle, with
-// telnet; else standard input and output), the node, the alias and the time left.
+// Reads the drop file into the settings: the connection (DOOR32.SYS comm type 2: the socket
+// handle, with telnet; else standard input and output), the node, the alias and the time left.
 bool ReadDropFile(BbsSettings& settings, std::string& error) {
     static char text[kDropFileBytes + 1];
     std::size_t size = 0;
     if (!LoadDropFile(text, size, error)) return false;
-    door32::DropFile drop;
-    door32::Failure failure;
-    if (!door32::Parse({text, size}, drop, failure)) {
+    drop::Caller caller;
+    drop::Failure failure;
+    if (!drop::Read(choice.doorPath, {text, size}, caller, failure)) {
         error = DescribeFailure(failure);
         return false;
     }
-    if (drop.commType == door32::CommType::Telnet && !choice.doorStdio) {
-        if (!CheckSocket(drop.handle, error)) return false;
-        settings.input = drop.handle;
-        settings.output = drop.handle;
+    if (caller.socket && !choice.doorStdio) {
+        if (!CheckSocket(caller.handle, error)) return false;
+        settings.input = caller.handle;
+        settings.output = caller.handle;
         settings.telnet = true;
     }
-    settings.node = drop.node;
-    std::snprintf(settings.alias, sizeof settings.alias, "%s", drop.alias.View().data());
-    settings.timeLeftNanoseconds = drop.minutesLeft * kNanosecondsPerMinute;
+    settings.node = caller.node;
+    std::snprintf(settings.alias, sizeof settings.alias, "%s", caller.alias.View().data());
+    settings.timeLeftNanoseconds = caller.minutesLeft * kNanosecondsPerMinute;
     return true;
 }
 

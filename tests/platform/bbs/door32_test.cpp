@@ -102,7 +102,7 @@ TEST(Door32, LongNamesAreCutAndLfLineEndsRead) {
     pc::door32::Failure failure;
     ASSERT_TRUE(pc::door32::Parse(text, drop, failure)) << failure.reason;
     EXPECT_EQ(drop.commType, CommType::Local);
-    EXPECT_EQ(drop.realName.View().size(), pc::door32::kMaxTextBytes);
+    EXPECT_EQ(drop.realName.View().size(), pc::drop::kMaxTextBytes);
     EXPECT_EQ(drop.node, 1);
 }
 
