@@ -1,6 +1,7 @@
 // The BBS connection host's entry in the host registry: appgen's BBS modes (--ansi-bbs,
-// --door, --door-stdio, --telnet) and the callers' settings (--forms, --idle, --log, and
-// --charset, which it shares with the terminal host). The options are kept here as read; on
+// --door with a DOOR32.SYS, DOOR.SYS or DORINFOn.DEF drop file, --door-stdio, --telnet) and
+// the callers' settings (--forms, --idle, --log, and --charset, which it shares with the
+// terminal host). The options are kept here as read; on
 // opening they become the host's BbsSettings, with the drop file's connection, node, alias
 // and time left.
 #include <fcntl.h>
@@ -45,8 +46,9 @@ constexpr HostOption kAppgenOptions[] = {
      "      --ansi-bbs         run in this terminal with only ANSI.SYS sequences and 16\n"
      "                         colours, in code page 437\n"}},
     {"door", true, true, {HelpPlace::Hosts,
-     "      --door=FILE        run as a BBS door from a DOOR32.SYS drop file: comm type 2\n"
-     "                         is its socket with telnet, 0 and 1 standard input/output\n"}},
+     "      --door=FILE        run as a BBS door from a drop file (DOOR32.SYS, DOOR.SYS,\n"
+     "                         DORINFOn.DEF): DOOR32.SYS comm type 2 is its socket with\n"
+     "                         telnet; otherwise standard input/output\n"}},
     {"door-stdio", false, true, {HelpPlace::Hosts,
      "      --door-stdio       a door on standard input and output, whatever the drop\n"
      "                         file's comm type\n"}},
