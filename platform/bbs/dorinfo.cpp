@@ -2,9 +2,23 @@
 #include "dorinfo.h"
 
 #include <array>
-#include <cstdio>
+#include <initializer_list>
 
 namespace pc::dorinfo {
+
+namespace {
+
+// "first last" (or the one that is there), cut to the alias's size.
+void JoinNames(std::string_view first, std::string_view last, drop::Text& alias) {
+    const std::string_view gap = first.empty() || last.empty() ? "" : " ";
+    std::size_t size = 0;
+    for (const std::string_view part : {first, gap, last})
+        for (const char byte : part)
+            if (size < drop::kMaxTextBytes) alias.bytes[size++] = byte;
+    alias.bytes[size] = 0;
+}
+
+} // namespace
 
 bool Parse(std::string_view text, int node, DropFile& file, drop::Failure& failure) {
     std::array<std::string_view, kMinLineCount> lines{};
@@ -21,11 +35,7 @@ bool Parse(std::string_view text, int node, DropFile& file, drop::Failure& failu
     file.emulation = static_cast<int>(emulation);
     drop::CopyText(lines[kFirstNameLine - 1], file.firstName);
     drop::CopyText(lines[kLastNameLine - 1], file.lastName);
-    const std::string_view first = file.firstName.View();
-    const std::string_view last = file.lastName.View();
-    const char* gap = first.empty() || last.empty() ? "" : " ";
-    std::snprintf(file.alias.bytes.data(), file.alias.bytes.size(), "%s%s%s", first.data(), gap,
-                  last.data());
+    JoinNames(file.firstName.View(), file.lastName.View(), file.alias);
     return true;
 }
 

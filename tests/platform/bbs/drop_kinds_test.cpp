@@ -124,12 +124,20 @@ TEST(Dorinfo, ReadsTheFieldsAndRefusesWhatCannotBeRead) {
         int emulation;
     };
     const std::vector<Case> kCases = {
-        {0, "", "", "Jo Sampel", 1, 45, 1},        {8, "", "", "Jo", 1, 45, 1},
-        {7, "", "", "Sampel", 1, 45, 1},           {4, "COM0", "", "Jo Sampel", 0, 45, 1},
-        {4, "com3:", "", "Jo Sampel", 3, 45, 1},   {10, "2", "", "Jo Sampel", 1, 45, 2},
-        {10, "0", "", "Jo Sampel", 1, 45, 0},      {12, "5000", "", "Jo Sampel", 1, 1440, 1},
-        {4, "1", "not a port", "", 0, 0, 0},       {10, "3", "out of range", "", 0, 0, 0},
-        {10, "ANSI", "not a number", "", 0, 0, 0}, {12, "2147483648", "out of range", "", 0, 0, 0},
+        {0, "", "", "Jo Sampel", 1, 45, 1},
+        {8, "", "", "Jo", 1, 45, 1},
+        {7, "", "", "Sampel", 1, 45, 1},
+        {4, "COM0", "", "Jo Sampel", 0, 45, 1},
+        {4, "com3:", "", "Jo Sampel", 3, 45, 1},
+        {10, "2", "", "Jo Sampel", 1, 45, 2},
+        {10, "0", "", "Jo Sampel", 1, 45, 0},
+        {12, "5000", "", "Jo Sampel", 1, 1440, 1},
+        {4, "1", "not a port", "", 0, 0, 0},
+        {10, "3", "out of range", "", 0, 0, 0},
+        {10, "ANSI", "not a number", "", 0, 0, 0},
+        {12, "2147483648", "out of range", "", 0, 0, 0},
+        // the alias cut to 64 bytes
+        {7, std::string(60, 'a'), "", std::string(60, 'a') + " Sam", 1, 45, 1},
     };
     for (const Case& c : kCases) {
         std::vector<std::string> lines = DorinfoLines();
