@@ -1,18 +1,22 @@
 // The BBS connection host's entry in the host registry: appgen's BBS modes (--ansi-bbs,
-// --door, --door-stdio, --telnet) and the callers' settings (--forms, --idle, --log, and
-// --charset, which it shares with the terminal host). The options are kept here as read; on
+// --door with a DOOR32.SYS, DOOR.SYS or DORINFOn.DEF drop file, --door-stdio, --telnet) and
+// the callers' settings (--forms, --idle, --log, and --charset, which it shares with the
+// terminal host). The options are kept here as read; on
 // opening they become the host's BbsSettings, with the drop file's connection, node, alias
 // and time left.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "bbs_host.h"
-#include "door32.h"
+#include "drop_file.h"
 #include "platform/kit/host_registry.h"
 #include "platform/kit/output_profile.h"
 
@@ -21,7 +25,7 @@ namespace pc {
 namespace {
 
 inline constexpr double kMaxIdleMinutes = 24 * 60;
-inline constexpr std::size_t kDropFileBytes = 4096;
+inline constexpr std::size_t kDropFileBytes = 64 * 1024;
 inline constexpr mode_t kLogMode = 0640;
 
 enum BbsOption : std::size_t {
@@ -42,8 +46,9 @@ constexpr HostOption kAppgenOptions[] = {
      "      --ansi-bbs         run in this terminal with only ANSI.SYS sequences and 16\n"
      "                         colours, in code page 437\n"}},
     {"door", true, true, {HelpPlace::Hosts,
-     "      --door=FILE        run as a BBS door from a DOOR32.SYS drop file: comm type 2\n"
-     "                         is its socket with telnet, 0 and 1 standard input/output\n"}},
+     "      --door=FILE        run as a BBS door from a drop file (DOOR32.SYS, DOOR.SYS,\n"
+     "                         DORINFOn.DEF): DOOR32.SYS comm type 2 is its socket with\n"
+     "                         telnet; otherwise standard input/output\n"}},
     {"door-stdio", false, true, {HelpPlace::Hosts,
      "      --door-stdio       a door on standard input and output, whatever the drop\n"
      "                         file's comm type\n"}},
@@ -132,32 +137,94 @@ bool ConnectionGiven() {
     return true;
 }
 
-// Reads the drop file into the settings: the connection (comm type 2: the socket handle, with
-// telnet; else standard input and output), the node, the alias and the time left.
-bool ReadDropFile(BbsSettings& settings, std::string& error) {
-    FILE* file = std::fopen(choice.doorPath.c_str(), "rb");
-    if (file == nullptr) {
+// "the drop file PATH" and what is wrong with it (" is ...", ", line ...").
+std::string DropFileError(std::string_view what) {
+    return "the drop file " + cli::Printable(choice.doorPath) + std::string(what);
+}
+
+std::string DescribeFailure(const drop::Failure& failure) {
+    if (failure.line == 0) return DropFileError(std::string(" has ") + failure.reason);
+    char where[64];
+    std::snprintf(where, sizeof where, ", line %d (%s) is %s", failure.line, failure.field,
+                  failure.reason);
+    return DropFileError(std::string(where) + " (" + failure.range + "): \"" +
+                         cli::Printable(failure.value) + "\"");
+}
+
+// What kind of file a mode names, for a refusal.
+const char* FileKind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISREG(mode)) return "a regular file";
+    return "not a regular file";
+}
+
+// The drop file's bytes into text: a regular file of at most kDropFileBytes. The open does
+// not wait (a FIFO without a writer) and takes no controlling terminal.
+bool LoadDropFile(std::span<char> text, std::size_t& size, std::string& error) {
+    const int descriptor =
+        open(choice.doorPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
         error = "cannot read the drop file " + cli::Printable(choice.doorPath) + ": " +
                 std::strerror(errno);
         return false;
     }
-    char text[kDropFileBytes];
-    const std::size_t size = std::fread(text, 1, sizeof text, file);
-    std::fclose(file);
-    door32::DropFile drop;
-    const char* reason = "";
-    if (!door32::Parse({text, size}, drop, reason)) {
-        error = "the drop file " + cli::Printable(choice.doorPath) + ": " + reason;
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > static_cast<off_t>(kDropFileBytes)) {
+        const bool regular = S_ISREG(status.st_mode);
+        close(descriptor);
+        error = DropFileError(regular ? std::string(" is larger than 64 KiB")
+                                      : std::string(" is ") + FileKind(status.st_mode) +
+                                            ", not a regular file");
         return false;
     }
-    if (drop.commType == door32::CommType::Telnet && !choice.doorStdio) {
-        settings.input = drop.handle;
-        settings.output = drop.handle;
+    const ssize_t got = read(descriptor, text.data(), text.size());
+    close(descriptor);
+    if (got < 0 || static_cast<std::size_t>(got) > kDropFileBytes) {
+        error = DropFileError(got < 0 ? std::string(": ") + std::strerror(errno)
+                                      : std::string(" is larger than 64 KiB"));
+        return false;
+    }
+    size = static_cast<std::size_t>(got);
+    return true;
+}
+
+// A comm type 2 handle must be a socket: anything else (a file, a tty, nothing) is refused
+// before a byte is written to it.
+bool CheckSocket(int handle, std::string& error) {
+    struct stat status {};
+    if (fstat(handle, &status) == 0 && S_ISSOCK(status.st_mode)) return true;
+    char what[96];
+    std::snprintf(what, sizeof what, ", line 2 (comm handle): descriptor %d is %s, not a socket",
+                  handle, fstat(handle, &status) == 0 ? FileKind(status.st_mode) : "not open");
+    error = DropFileError(what);
+    return false;
+}
+
+// Reads the drop file into the settings: the connection (DOOR32.SYS comm type 2: the socket
+// handle, with telnet; else standard input and output), the node, the alias and the time left.
+bool ReadDropFile(BbsSettings& settings, std::string& error) {
+    static char text[kDropFileBytes + 1];
+    std::size_t size = 0;
+    if (!LoadDropFile(text, size, error)) return false;
+    drop::Caller caller;
+    drop::Failure failure;
+    if (!drop::Read(choice.doorPath, {text, size}, caller, failure)) {
+        error = DescribeFailure(failure);
+        return false;
+    }
+    if (caller.socket && !choice.doorStdio) {
+        if (!CheckSocket(caller.handle, error)) return false;
+        settings.input = caller.handle;
+        settings.output = caller.handle;
         settings.telnet = true;
     }
-    settings.node = drop.node;
-    std::snprintf(settings.alias, sizeof settings.alias, "%s", drop.alias.View().data());
-    settings.timeLeftNanoseconds = drop.minutesLeft * kNanosecondsPerMinute;
+    settings.node = caller.node;
+    std::snprintf(settings.alias, sizeof settings.alias, "%s", caller.alias.View().data());
+    settings.timeLeftNanoseconds = caller.minutesLeft * kNanosecondsPerMinute;
     return true;
 }
 

@@ -136,7 +136,7 @@ TEST(CommandLines, CallerOptions) {
         {appgen, "--door=/nonexistent/door32.sys", 2,
          "appgen: cannot read the drop file /nonexistent/door32.sys: No such file or directory"},
         {appgen, "--door=/dev/null", 2,
-         "appgen: the drop file /dev/null: the drop file has fewer than 11 lines"},
+         "appgen: the drop file /dev/null is a device, not a regular file"},
         {appgen, "--telnet --forms=/nonexistent", 2,
          "appgen: cannot open the forms folder /nonexistent: No such file or directory"},
     });

@@ -1,7 +1,7 @@
 // appgen as a DOOR32 door, driven over a real TCP connection whose descriptor the drop file
 // names (comm type 2, so the connection speaks telnet): a whole run against the headless run
 // with telnet negotiation storms between the keys, a hang-up mid-run, and the idle and
-// time-left limits.
+// time-left limits; then a whole run through each of the other drop-file kinds.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -209,6 +209,68 @@ TEST(Door32, IdleAndTimeLeftEndTheRun) {
         EXPECT_NE(session.ErrorText().find(std::string("not saved (") + std::string(c.why) + ")"),
                   std::string::npos)
             << session.ErrorText();
+    }
+}
+
+// DOOR.SYS (52 lines, alias on line 36) and DORINFO3.DEF (node 3 from the name, first and
+// last name as the alias) name a COM port: the caller is on standard input and output, here a
+// socket without telnet. The whole run saves the headless run's form and logs node and alias.
+TEST(DropFileKinds, WholeRunThroughEachKind) {
+    std::vector<std::string> doorSys(52, "0");
+    doorSys[0] = "COM1:";
+    doorSys[3] = "4";
+    doorSys[9] = "Jo Sampel";
+    doorSys[18] = "60";
+    doorSys[19] = "GR";
+    doorSys[35] = "Quill";
+    const std::vector<std::string> dorinfo = {
+        "Test BBS", "Sys", "Op", "COM2", "38400 BAUD,N,8,1", "0", "Jo", "Sampel", "Town",
+        "1",        "100", "60", "-1"};
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        std::string logLine;
+    };
+    const Case cases[] = {
+        {"DOOR.SYS", doorSys, "appgen: node 4, alias Quill, form WHOLE.APP, saved\n"},
+        {"DORINFO3.DEF", dorinfo, "appgen: node 3, alias Jo Sampel, form WHOLE.APP, saved\n"},
+    };
+    std::vector<KeyScript> checkpoints;
+    const KeyScript keys = test::WholeRunScript(checkpoints);
+    TempFolder headlessFolder;
+    ASSERT_TRUE(appgen_test::RunAppgen(keys, headlessFolder.fd()).finished);
+    const auto expectedForm = appgen_test::ReadFile(headlessFolder.file("WHOLE.APP"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder drops;
+        const std::string dropPath = drops.path() + "/" + c.name;
+        std::string text;
+        for (const std::string& line : c.lines) text += line + "\r\n";
+        std::FILE* file = std::fopen(dropPath.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        TempFolder forms;
+        CallerSession session;
+        ASSERT_TRUE(session.Start(kAppgen, Link::StandardStreams,
+                                  {"--door", dropPath, "--forms", forms.path()}, forms.path()));
+        std::size_t sent = 0;
+        for (const KeyScript& checkpoint : checkpoints) {
+            session.Send(test::TerminalBytes(
+                {checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
+            sent = checkpoint.keys.size();
+            const TextScreen expected = test::HeadlessScreen(checkpoint);
+            session.PumpUntil([&] { return Shows(session, expected); }, kTimeout);
+            EXPECT_EQ(session.model.Compare(expected), "") << "after " << sent << " keys";
+        }
+        session.Send(
+            test::TerminalBytes({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
+        ASSERT_TRUE(session.WaitForExit(kTimeout));
+        EXPECT_EQ(session.exitCode, 1);
+        EXPECT_EQ(session.telnetCommands, ""); // no telnet on a COM port's streams
+        ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
+        EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);
+        EXPECT_EQ(session.ErrorText(), c.logLine);
     }
 }
 
