@@ -229,11 +229,11 @@ TEST(DropFileKinds, WholeRunThroughEachKind) {
     struct Case {
         std::string name;
         std::vector<std::string> lines;
-        std::string logLine;
+        std::string logHead; // the log line up to the form's folder
     };
     const Case cases[] = {
-        {"DOOR.SYS", doorSys, "appgen: node 4, alias Quill, form WHOLE.APP, saved\n"},
-        {"DORINFO3.DEF", dorinfo, "appgen: node 3, alias Jo Sampel, form WHOLE.APP, saved\n"},
+        {"DOOR.SYS", doorSys, "appgen: node 4, alias \"Quill\", form \""},
+        {"DORINFO3.DEF", dorinfo, "appgen: node 3, alias \"Jo Sampel\", form \""},
     };
     std::vector<KeyScript> checkpoints;
     const KeyScript keys = test::WholeRunScript(checkpoints);
@@ -270,7 +270,10 @@ TEST(DropFileKinds, WholeRunThroughEachKind) {
         EXPECT_EQ(session.telnetCommands, ""); // no telnet on a COM port's streams
         ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
         EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);
-        EXPECT_EQ(session.ErrorText(), c.logLine);
+        char formsPath[PATH_MAX];
+        ASSERT_NE(realpath(forms.path().c_str(), formsPath), nullptr);
+        EXPECT_EQ(session.ErrorText(),
+                  c.logHead + std::string(formsPath) + "/WHOLE.APP\", saved\n");
     }
 }
 
