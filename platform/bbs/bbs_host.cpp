@@ -40,6 +40,8 @@ const char* Reason(RunEnd end) {
         return "the form could not be written";
     case RunEnd::HungUp:
         return "the caller hung up";
+    case RunEnd::StoppedReading:
+        return "caller stopped reading";
     case RunEnd::Idle:
         return "no key for the idle time";
     case RunEnd::TimeUsedUp:
@@ -65,6 +67,12 @@ void PutLastRow(TextScreen& screen, int row, std::string_view text) {
             inText ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - 1)]) : ' ';
         screen.cells[offset + 1] = kLastRowAttribute;
     }
+}
+
+// The idle time, or kMaxOutputStallNanoseconds when that is shorter or there is no idle limit.
+std::int64_t OutputStallLimit(std::int64_t idleNanoseconds) {
+    if (idleNanoseconds <= 0) return kMaxOutputStallNanoseconds;
+    return std::min(idleNanoseconds, kMaxOutputStallNanoseconds);
 }
 
 } // namespace
@@ -132,6 +140,7 @@ bool BbsHost::Open(std::string& error) {
     presenter_.Forget();
     if (!bbs::OpenConnection(settings_.input, settings_.output, SayLastWords, this, error))
         return false;
+    if (settings_.caller) bbs::SetWriteDeadline(OutputStallLimit(settings_.idleNanoseconds));
     startNanoseconds_ = MonotonicNanoseconds();
     lastKeyNanoseconds_ = startNanoseconds_;
     if (settings_.telnet) {
@@ -279,6 +288,7 @@ NameRules BbsHost::FileNameRules() {
 // A run ended by the host: the reason on the last row the caller sees, the forms abandoned,
 // the log line, the connection closed.
 void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {
+    if (end == RunEnd::HungUp && bbs::StoppedReading()) end = RunEnd::StoppedReading;
     const char* form = FormName(machine);
     char formCopy[kMaxFileNameBytes + 1] = "";
     if (form != nullptr) std::snprintf(formCopy, sizeof formCopy, "%s", form);
@@ -298,7 +308,8 @@ void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {
     }
     WriteLog(formCopy, end, 0);
     bbs::CloseConnection();
-    std::_Exit(end == RunEnd::HungUp ? kHangUpStatus : kNotSavedStatus);
+    const bool lost = end == RunEnd::HungUp || end == RunEnd::StoppedReading;
+    std::_Exit(lost ? kHangUpStatus : kNotSavedStatus);
 }
 
 void BbsHost::WriteLog(const char* formName, RunEnd end, int signal) const {

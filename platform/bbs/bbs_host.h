@@ -12,7 +12,9 @@
 //
 // A caller's run (door or telnet service) also ends when the caller hangs up, when the drop
 // file's time is used up or when no key came for the idle time: the last row says why, open
-// forms are abandoned, exit status 2 (kHangUpStatus, 129, for a hang-up). A signal that ends
+// forms are abandoned, exit status 2 (kHangUpStatus, 129, for a hang-up). A caller who takes
+// no output byte for the idle time (at most kMaxOutputStallNanoseconds) has hung up too: the
+// log says "caller stopped reading". A signal that ends
 // the process ends it through the kit's signal module, by that same signal, after the log
 // line. Every caller's run leaves one line in the log, beginning with the program's name
 // (BbsSettings::program): node, alias, form name, saved or not, and why.
@@ -52,7 +54,15 @@ struct BbsSettings {
 };
 
 // Why a caller's run ended, for the last row and the log.
-enum class RunEnd : std::uint8_t { Finished, NotSaved, HungUp, Idle, TimeUsedUp, Signal };
+enum class RunEnd : std::uint8_t {
+    Finished,
+    NotSaved,
+    HungUp,
+    StoppedReading,
+    Idle,
+    TimeUsedUp,
+    Signal
+};
 
 // The log line of a run: "PROGRAM: node N, alias A, form NAME, saved" or "..., not saved
 // (why)". Pure, into caller-owned memory; returns the byte count (at most capacity).
@@ -71,6 +81,10 @@ std::size_t TakeCallerBytes(telnet::Session* session, KeyDecoder& decoder,
 // (and a busy client, or luit in between) an escape sequence may come in pieces far apart, so
 // its 40 ms window is 320 ms here. The generator acts on no lone Escape, so nothing is slower.
 inline constexpr std::int64_t kCallerDecoderClockDivisor = 8;
+
+// The longest a caller's output may wait for the caller to take a byte, when the idle time is
+// longer (or unlimited): past it the caller has hung up.
+inline constexpr std::int64_t kMaxOutputStallNanoseconds = 60 * kNanosecondsPerSecond;
 
 class BbsHost final : public Host, private TextLink {
   public:
