@@ -4,8 +4,10 @@
 //
 // What the presenter does for it: at every key wait the screen is diffed against what the
 // caller's terminal shows (screen_encoder.h, ANSI-BBS profile, CP437 unless told otherwise)
-// and written in one go; the room rule with a one-line notice; input read only while the
-// keyboard buffer has room, through the key decoder on a clock 8 times slower than the real
+// and written in one go; the room rule with a one-line notice (read whatever the keyboard
+// buffer holds while it is up, so that a size report is never stuck behind keys: those beyond
+// the buffer are dropped); elsewhere input read only while the keyboard buffer has room,
+// through the key decoder on a clock 8 times slower than the real
 // one. What is the caller's own stays here: telnet (negotiation and NAWS taken out of the
 // input, line ends made one Enter, 0xFF doubled on the way out), the size (80x25 until a NAWS
 // report gives another), the idle and time-left limits, the last row and the log line.
@@ -121,7 +123,7 @@ class BbsHost final : public Host, private TextLink {
     static void SayLastWords(void* context, int signal);
 
     BbsSettings settings_;
-    TextPresenter presenter_{*this, kCallerDecoderClockDivisor};
+    TextPresenter presenter_{*this, kCallerDecoderClockDivisor, InputOverflow::Dropped};
     telnet::Session telnet_{};
     telnet::Replies replies_{};
     std::array<char, 2 * kMaxFrameBytes> escaped_; // telnet doubles every 0xFF; unset until used
