@@ -147,6 +147,7 @@ bool BbsHost::Open(std::string& error) {
         std::uint8_t offers[64];
         const std::size_t size = telnet::OpeningNegotiation(telnet_, offers, sizeof offers);
         bbs::Write({reinterpret_cast<const char*>(offers), size});
+        sizeAwaited_ = true;
     }
     return true;
 }
@@ -193,7 +194,8 @@ unsigned BbsHost::Wait(Machine& machine, std::int64_t decoderDeadline, bool watc
 }
 
 // The connection's bytes through the telnet layer (negotiation answered, a window size report
-// taken: the whole screen goes out again) as key bytes.
+// of another size taken: the whole screen goes out again) as key bytes. A size of 0 x 0 is
+// the client's "not known": 80x25, as before any report.
 std::size_t BbsHost::Read(Machine& machine, std::uint8_t* bytes, std::size_t capacity) {
     std::uint8_t received[kMaxFeedBytes];
     const std::size_t got = bbs::Read(received, std::min(capacity, kMaxFeedBytes));
@@ -204,14 +206,20 @@ std::size_t BbsHost::Read(Machine& machine, std::uint8_t* bytes, std::size_t cap
         bbs::Write({reinterpret_cast<const char*>(replies_.bytes.data()), replies_.size});
     if (telnet_.sizeChanged) {
         telnet_.sizeChanged = false;
-        sizeReported_ = true;
-        presenter_.Forget();
+        const bool known = telnet_.columns != 0 || telnet_.rows != 0;
+        const TerminalExtent reported = known ? TerminalExtent{telnet_.columns, telnet_.rows}
+                                              : TerminalExtent{kTextColumns, kTextRows};
+        if (reported.columns != size_.columns || reported.rows != size_.rows) {
+            size_ = reported;
+            sizeReported_ = true;
+            presenter_.Forget();
+        }
     }
     return size;
 }
 
 TerminalExtent BbsHost::Size() {
-    return {telnet_.columns, telnet_.rows};
+    return size_;
 }
 
 // One line at the top: what the caller's terminal needs and what it reported.
@@ -241,7 +249,24 @@ bool BbsHost::SizeReported() {
     return reported;
 }
 
+// The caller answered DO NAWS: refused it, or agreed and reported a size.
+bool BbsHost::SizeAnswered() const {
+    const telnet::OptionState& option = telnet_.options[telnet::kOptionWindowSize];
+    if (option.callerAsked) return false;
+    return !option.callerOn || telnet_.sizeReported;
+}
+
+// Before the first screen: input taken (keys too) until the answer or the time is up.
+void BbsHost::AwaitSizeAnswer(Machine& machine) {
+    sizeAwaited_ = false;
+    const std::int64_t deadline = MonotonicNanoseconds() + kSizeAnswerNanoseconds;
+    while (!SizeAnswered() && MonotonicNanoseconds() < deadline)
+        presenter_.ActOn(machine,
+                         Wait(machine, Earlier(presenter_.DecoderDeadline(), deadline), true));
+}
+
 void BbsHost::Present(Machine& machine) {
+    if (sizeAwaited_) AwaitSizeAnswer(machine);
     presenter_.Present(machine);
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
 }

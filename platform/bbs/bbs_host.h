@@ -10,7 +10,9 @@
 // through the key decoder on a clock 8 times slower than the real
 // one. What is the caller's own stays here: telnet (negotiation and NAWS taken out of the
 // input, line ends made one Enter, 0xFF doubled on the way out), the size (80x25 until a NAWS
-// report gives another), the idle and time-left limits, the last row and the log line.
+// report gives another; a report of the size in force changes nothing, and the first screen
+// waits up to kSizeAnswerNanoseconds for the answer to DO NAWS, so that it goes out once), the
+// idle and time-left limits, the last row and the log line.
 //
 // A caller's run (door or telnet service) also ends when the caller hangs up, when the drop
 // file's time is used up or when no key came for the idle time: the last row says why, open
@@ -84,6 +86,10 @@ std::size_t TakeCallerBytes(telnet::Session* session, KeyDecoder& decoder,
 // its 40 ms window is 320 ms here. The generator acts on no lone Escape, so nothing is slower.
 inline constexpr std::int64_t kCallerDecoderClockDivisor = 8;
 
+// How long the first screen waits for a telnet caller's answer to DO NAWS (WILL NAWS and the
+// report, or WONT NAWS): a client that answers gets one first screen, in its size.
+inline constexpr std::int64_t kSizeAnswerNanoseconds = 250 * kNanosecondsPerMillisecond;
+
 // The longest a caller's output may wait for the caller to take a byte, when the idle time is
 // longer (or unlimited): past it the caller has hung up.
 inline constexpr std::int64_t kMaxOutputStallNanoseconds = 60 * kNanosecondsPerSecond;
@@ -116,6 +122,8 @@ class BbsHost final : public Host, private TextLink {
     bool SizeReported() override;
 
     void Present(Machine& machine);
+    void AwaitSizeAnswer(Machine& machine);
+    bool SizeAnswered() const;
     std::int64_t WaitTimeout(std::int64_t decoderDeadline, std::int64_t now) const;
     void CheckTime(Machine& machine, std::int64_t now);
     [[noreturn]] void EndRun(Machine& machine, RunEnd end, std::string_view lastRow);
@@ -129,6 +137,8 @@ class BbsHost final : public Host, private TextLink {
     std::array<char, 2 * kMaxFrameBytes> escaped_; // telnet doubles every 0xFF; unset until used
     TextScreen lastScreen_{};                      // the screen with the reason on its last row
     bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
+    bool sizeAwaited_ = false;  // the first screen is still to wait for the answer to DO NAWS
+    TerminalExtent size_{kTextColumns, kTextRows}; // the size in force (reported, or 80x25)
     std::int64_t startNanoseconds_ = 0;
     std::int64_t lastKeyNanoseconds_ = 0;
 };
