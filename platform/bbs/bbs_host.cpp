@@ -352,12 +352,22 @@ void BbsHost::SayLastWords(void* context, int signal) {
         machine != nullptr ? FormName(*machine) : nullptr, RunEnd::Signal, signal);
 }
 
+// A caller's screen ends with a line of its own for what the board sends next. The user's own
+// terminal (--ansi-bbs) ends where the terminal host leaves it after printing the rows above
+// the cursor (and the cursor's row when text stands left of it): at the start of the next row.
 void BbsHost::EndProcess(Machine& machine, int status) {
     Present(machine);
     FrameBytes& frame = presenter_.Frame();
     frame.Clear();
     frame.Append(escapes::kResetAttributes);
-    frame.Append(escapes::kCrLf);
+    int rows = machine.text.cursorRow - 1;
+    if (machine.text.cursorColumn > 1) ++rows;
+    if (settings_.caller || rows > 0) {
+        if (!settings_.caller) frame.AppendCursorPosition(1, rows);
+        frame.Append(escapes::kCrLf);
+    } else {
+        frame.AppendCursorPosition(1, 1);
+    }
     Write(frame.View());
     WriteLog(FormName(machine),
              status == settings_.savedStatus ? RunEnd::Finished : RunEnd::NotSaved, 0);
