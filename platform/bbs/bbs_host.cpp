@@ -45,6 +45,8 @@ const char* Reason(RunEnd end) {
         return "the form could not be written";
     case RunEnd::HungUp:
         return "the caller hung up";
+    case RunEnd::StoppedReading:
+        return "caller stopped reading";
     case RunEnd::Idle:
         return "no key for the idle time";
     case RunEnd::TimeUsedUp:
@@ -70,6 +72,12 @@ void PutLastRow(TextScreen& screen, int row, std::string_view text) {
             inText ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - 1)]) : ' ';
         screen.cells[offset + 1] = kLastRowAttribute;
     }
+}
+
+// The idle time, or kMaxOutputStallNanoseconds when that is shorter or there is no idle limit.
+std::int64_t OutputStallLimit(std::int64_t idleNanoseconds) {
+    if (idleNanoseconds <= 0) return kMaxOutputStallNanoseconds;
+    return std::min(idleNanoseconds, kMaxOutputStallNanoseconds);
 }
 
 } // namespace
@@ -201,12 +209,14 @@ bool BbsHost::Open(std::string& error) {
     presenter_.Forget();
     if (!bbs::OpenConnection(settings_.input, settings_.output, SayLastWords, this, error))
         return false;
+    if (settings_.caller) bbs::SetWriteDeadline(OutputStallLimit(settings_.idleNanoseconds));
     startNanoseconds_ = MonotonicNanoseconds();
     lastKeyNanoseconds_ = startNanoseconds_;
     if (settings_.telnet) {
         std::uint8_t offers[64];
         const std::size_t size = telnet::OpeningNegotiation(telnet_, offers, sizeof offers);
         bbs::Write({reinterpret_cast<const char*>(offers), size});
+        sizeAwaited_ = true;
     }
     return true;
 }
@@ -253,7 +263,8 @@ unsigned BbsHost::Wait(Machine& machine, std::int64_t decoderDeadline, bool watc
 }
 
 // The connection's bytes through the telnet layer (negotiation answered, a window size report
-// taken: the whole screen goes out again) as key bytes.
+// of another size taken: the whole screen goes out again) as key bytes. A size of 0 x 0 is
+// the client's "not known": 80x25, as before any report.
 std::size_t BbsHost::Read(Machine& machine, std::uint8_t* bytes, std::size_t capacity) {
     std::uint8_t received[kMaxFeedBytes];
     const std::size_t got = bbs::Read(received, std::min(capacity, kMaxFeedBytes));
@@ -264,14 +275,20 @@ std::size_t BbsHost::Read(Machine& machine, std::uint8_t* bytes, std::size_t cap
         bbs::Write({reinterpret_cast<const char*>(replies_.bytes.data()), replies_.size});
     if (telnet_.sizeChanged) {
         telnet_.sizeChanged = false;
-        sizeReported_ = true;
-        presenter_.Forget();
+        const bool known = telnet_.columns != 0 || telnet_.rows != 0;
+        const TerminalExtent reported = known ? TerminalExtent{telnet_.columns, telnet_.rows}
+                                              : TerminalExtent{kTextColumns, kTextRows};
+        if (reported.columns != size_.columns || reported.rows != size_.rows) {
+            size_ = reported;
+            sizeReported_ = true;
+            presenter_.Forget();
+        }
     }
     return size;
 }
 
 TerminalExtent BbsHost::Size() {
-    return {telnet_.columns, telnet_.rows};
+    return size_;
 }
 
 // One line at the top: what the caller's terminal needs and what it reported.
@@ -301,7 +318,27 @@ bool BbsHost::SizeReported() {
     return reported;
 }
 
+// The caller answered DO NAWS: refused it, or agreed and reported a size.
+bool BbsHost::SizeAnswered() const {
+    const telnet::OptionState& option = telnet_.options[telnet::kOptionWindowSize];
+    if (option.callerAsked) return false;
+    return !option.callerOn || telnet_.sizeReported;
+}
+
+// Before the first screen: input taken (keys too, while the keyboard buffer has room) until
+// the answer or the time is up.
+void BbsHost::AwaitSizeAnswer(Machine& machine) {
+    sizeAwaited_ = false;
+    const std::int64_t deadline = MonotonicNanoseconds() + kSizeAnswerNanoseconds;
+    while (!SizeAnswered() && MonotonicNanoseconds() < deadline) {
+        const bool room = machine.keyboard.count < kKeyboardBufferSize - 1;
+        const std::int64_t due = Earlier(presenter_.DecoderDeadline(), deadline);
+        presenter_.ActOn(machine, Wait(machine, due, room));
+    }
+}
+
 void BbsHost::Present(Machine& machine) {
+    if (sizeAwaited_) AwaitSizeAnswer(machine);
     presenter_.Present(machine);
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
 }
@@ -348,6 +385,7 @@ NameRules BbsHost::FileNameRules() {
 // A run ended by the host: the reason on the last row the caller sees, the forms abandoned,
 // the log line, the connection closed.
 void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {
+    if (end == RunEnd::HungUp && bbs::StoppedReading()) end = RunEnd::StoppedReading;
     const char* form = FormName(machine);
     char formCopy[kMaxFileNameBytes + 1] = "";
     if (form != nullptr) std::snprintf(formCopy, sizeof formCopy, "%s", form);
@@ -367,7 +405,8 @@ void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {
     }
     WriteLog(formCopy, end, 0);
     bbs::CloseConnection();
-    std::_Exit(end == RunEnd::HungUp ? kHangUpStatus : kNotSavedStatus);
+    const bool lost = end == RunEnd::HungUp || end == RunEnd::StoppedReading;
+    std::_Exit(lost ? kHangUpStatus : kNotSavedStatus);
 }
 
 void BbsHost::WriteLog(const char* formName, RunEnd end, int signal) const {
@@ -391,12 +430,22 @@ void BbsHost::FileSaved(const char* path) {
     std::snprintf(savedPath_, sizeof savedPath_, "%s", path);
 }
 
+// A caller's screen ends with a line of its own for what the board sends next. The user's own
+// terminal (--ansi-bbs) ends where the terminal host leaves it after printing the rows above
+// the cursor (and the cursor's row when text stands left of it): at the start of the next row.
 void BbsHost::EndProcess(Machine& machine, int status) {
     Present(machine);
     FrameBytes& frame = presenter_.Frame();
     frame.Clear();
     frame.Append(escapes::kResetAttributes);
-    frame.Append(escapes::kCrLf);
+    int rows = machine.text.cursorRow - 1;
+    if (machine.text.cursorColumn > 1) ++rows;
+    if (settings_.caller || rows > 0) {
+        if (!settings_.caller) frame.AppendCursorPosition(1, rows);
+        frame.Append(escapes::kCrLf);
+    } else {
+        frame.AppendCursorPosition(1, 1);
+    }
     Write(frame.View());
     const bool saved = status == settings_.savedStatus;
     WriteLog(saved && savedPath_[0] != 0 ? savedPath_ : FormName(machine),

@@ -4,16 +4,22 @@
 //
 // What the presenter does for it: at every key wait the screen is diffed against what the
 // caller's terminal shows (screen_encoder.h, ANSI-BBS profile, CP437 unless told otherwise)
-// and written in one go; the room rule with a one-line notice; input read only while the
-// keyboard buffer has room, through the key decoder on a clock 8 times slower than the real
+// and written in one go; the room rule with a one-line notice (read whatever the keyboard
+// buffer holds while it is up, so that a size report is never stuck behind keys: those beyond
+// the buffer are dropped); elsewhere input read only while the keyboard buffer has room,
+// through the key decoder on a clock 8 times slower than the real
 // one. What is the caller's own stays here: telnet (negotiation and NAWS taken out of the
 // input, line ends made one Enter, 0xFF doubled on the way out), the size (80x25 until a NAWS
-// report gives another), the idle and time-left limits, the last row and the log line (with
-// the saved form's whole path, which the caller is not shown: dos_files.h).
+// report gives another; a report of the size in force changes nothing, and the first screen
+// waits up to kSizeAnswerNanoseconds for the answer to DO NAWS, so that it goes out once), the
+// idle and time-left limits, the last row and the log line (with the saved form's whole path,
+// which the caller is not shown: dos_files.h).
 //
 // A caller's run (door or telnet service) also ends when the caller hangs up, when the drop
 // file's time is used up or when no key came for the idle time: the last row says why, open
-// forms are abandoned, exit status 2 (kHangUpStatus, 129, for a hang-up). A signal that ends
+// forms are abandoned, exit status 2 (kHangUpStatus, 129, for a hang-up). A caller who takes
+// no output byte for the idle time (at most kMaxOutputStallNanoseconds) has hung up too: the
+// log says "caller stopped reading". A signal that ends
 // the process ends it through the kit's signal module, by that same signal, after the log
 // line. Every caller's run leaves one line in the log, beginning with the program's name
 // (BbsSettings::program): node, alias, form name, saved or not, and why.
@@ -57,7 +63,15 @@ struct BbsSettings {
 };
 
 // Why a caller's run ended, for the last row and the log.
-enum class RunEnd : std::uint8_t { Finished, NotSaved, HungUp, Idle, TimeUsedUp, Signal };
+enum class RunEnd : std::uint8_t {
+    Finished,
+    NotSaved,
+    HungUp,
+    StoppedReading,
+    Idle,
+    TimeUsedUp,
+    Signal
+};
 
 // The log line of a run (docs/sysops.md gives it as a stable format):
 //   [TIME ]PROGRAM: node N|-, alias "A"|-, form "F"|-, saved|not saved (WHY[ SIGNAL])
@@ -79,6 +93,14 @@ std::size_t TakeCallerBytes(telnet::Session* session, KeyDecoder& decoder,
 // (and a busy client, or luit in between) an escape sequence may come in pieces far apart, so
 // its 40 ms window is 320 ms here. The generator acts on no lone Escape, so nothing is slower.
 inline constexpr std::int64_t kCallerDecoderClockDivisor = 8;
+
+// How long the first screen waits for a telnet caller's answer to DO NAWS (WILL NAWS and the
+// report, or WONT NAWS): a client that answers gets one first screen, in its size.
+inline constexpr std::int64_t kSizeAnswerNanoseconds = 250 * kNanosecondsPerMillisecond;
+
+// The longest a caller's output may wait for the caller to take a byte, when the idle time is
+// longer (or unlimited): past it the caller has hung up.
+inline constexpr std::int64_t kMaxOutputStallNanoseconds = 60 * kNanosecondsPerSecond;
 
 class BbsHost final : public Host, private TextLink {
   public:
@@ -110,6 +132,8 @@ class BbsHost final : public Host, private TextLink {
     bool SizeReported() override;
 
     void Present(Machine& machine);
+    void AwaitSizeAnswer(Machine& machine);
+    bool SizeAnswered() const;
     std::int64_t WaitTimeout(std::int64_t decoderDeadline, std::int64_t now) const;
     void CheckTime(Machine& machine, std::int64_t now);
     [[noreturn]] void EndRun(Machine& machine, RunEnd end, std::string_view lastRow);
@@ -117,12 +141,14 @@ class BbsHost final : public Host, private TextLink {
     static void SayLastWords(void* context, int signal);
 
     BbsSettings settings_;
-    TextPresenter presenter_{*this, kCallerDecoderClockDivisor};
+    TextPresenter presenter_{*this, kCallerDecoderClockDivisor, InputOverflow::Dropped};
     telnet::Session telnet_{};
     telnet::Replies replies_{};
     std::array<char, 2 * kMaxFrameBytes> escaped_; // telnet doubles every 0xFF; unset until used
     TextScreen lastScreen_{};                      // the screen with the reason on its last row
     bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
+    bool sizeAwaited_ = false;  // the first screen is still to wait for the answer to DO NAWS
+    TerminalExtent size_{kTextColumns, kTextRows}; // the size in force (reported, or 80x25)
     std::int64_t startNanoseconds_ = 0;
     std::int64_t lastKeyNanoseconds_ = 0;
     char savedPath_[PATH_MAX] = {}; // empty until a form is saved

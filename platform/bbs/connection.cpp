@@ -4,6 +4,7 @@
 // and hang-ups told apart from quiet.
 #include "connection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -28,6 +29,10 @@ struct ConnectionState {
     bool socketOutput = false; // sent to with MSG_DONTWAIT, so a write never blocks
     termios userModes{};
     bool hungUp = false;
+    // The longest a write waits for the caller to take a byte (kWaitForever: no limit), and
+    // whether that time ran out: a caller who stopped reading counts as hung up.
+    std::int64_t writeDeadlineNanoseconds = kWaitForever;
+    bool stoppedReading = false;
 };
 
 ConnectionState state;
@@ -54,17 +59,33 @@ bool HungUpEvents(short revents) {
     return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// One write of what the connection takes: the byte count, or -1 with errno.
-ssize_t WriteOnce(const char* bytes, std::size_t size) {
-    if (state.socketOutput) return ::send(state.output, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
-    return ::write(state.output, bytes, size);
+// A blocking descriptor (a pty or a pipe) that polls writable takes at least this much
+// without blocking, so that the write deadline holds there too.
+constexpr std::size_t kBlockingWriteBytes = 512;
+
+// Until the connection takes output again or the write deadline passes, acting on signals
+// meanwhile. False when the output cannot go on (hang-up or deadline).
+bool WaitForOutput() {
+    pollfd out{state.output, POLLOUT, 0};
+    const unsigned bits = signals::Wait(&out, 1, state.writeDeadlineNanoseconds);
+    if (HungUpEvents(out.revents)) state.hungUp = true;
+    if ((bits & signals::kWaitTimedOut) != 0) {
+        state.stoppedReading = true;
+        state.hungUp = true;
+    }
+    return !state.hungUp;
 }
 
-// Until the connection takes output again, acting on signals meanwhile.
-void WaitForOutput() {
+// One write of what the connection takes: the byte count, or -1 with errno (EAGAIN when a
+// blocking descriptor is not writable).
+ssize_t WriteOnce(const char* bytes, std::size_t size) {
+    if (state.socketOutput) return ::send(state.output, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
     pollfd out{state.output, POLLOUT, 0};
-    signals::Wait(&out, 1, signals::kWaitForever);
-    if (HungUpEvents(out.revents)) state.hungUp = true;
+    if (::poll(&out, 1, 0) == 0) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return ::write(state.output, bytes, std::min(size, kBlockingWriteBytes));
 }
 
 } // namespace
@@ -145,7 +166,7 @@ bool Write(std::string_view bytes) {
         } else if (errno == EINTR) {
             signals::Take();
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            WaitForOutput();
+            if (!WaitForOutput()) break;
         } else {
             state.hungUp = true; // EPIPE, ECONNRESET, EIO (signals::IsHangUpError), or worse
         }
@@ -153,8 +174,16 @@ bool Write(std::string_view bytes) {
     return !state.hungUp;
 }
 
+void SetWriteDeadline(std::int64_t nanoseconds) {
+    state.writeDeadlineNanoseconds = nanoseconds > 0 ? nanoseconds : kWaitForever;
+}
+
 bool HungUp() {
     return state.hungUp;
+}
+
+bool StoppedReading() {
+    return state.stoppedReading;
 }
 
 bool InputIsTty() {

@@ -8,7 +8,9 @@
 //
 // Read() is only called after Wait() reported input, so a read of 0 bytes is the end of the
 // input. Hang-ups: the end of input, POLLHUP or POLLERR, and EPIPE, ECONNRESET or EIO on a
-// read or write. SIGPIPE is ignored so that a write to a closed socket fails with EPIPE.
+// read or write, and a caller who takes no output byte for the write deadline (stopped
+// reading: the output it does not take is never held, so what waits is at most the one frame
+// being written). SIGPIPE is ignored so that a write to a closed socket fails with EPIPE.
 //
 // Signals are the kit's signal module (signals.h), as for the terminal: every signal whose
 // default action ends the process ends the run in Wait(), Read() or Write() (a write that
@@ -52,7 +54,12 @@ std::size_t Read(std::uint8_t* buffer, std::size_t capacity);
 // Writes all bytes; false when the caller hung up (HungUp()).
 bool Write(std::string_view bytes);
 
+// The longest a write may wait for the caller to take a byte (nanoseconds; <= 0 for no
+// limit). Past it the caller has hung up and StoppedReading() holds. Call after opening.
+void SetWriteDeadline(std::int64_t nanoseconds);
+
 bool HungUp();
+bool StoppedReading();
 
 // True when the input descriptor is a tty (raw mode is then in force).
 bool InputIsTty();

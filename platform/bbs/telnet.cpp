@@ -80,6 +80,7 @@ void EndSubnegotiation(Session& session) {
         if (columns != session.columns || rows != session.rows) session.sizeChanged = true;
         session.columns = columns;
         session.rows = rows;
+        session.sizeReported = true;
     }
     session.subnegotiationSize = 0;
     session.subnegotiationOverflow = false;

@@ -60,7 +60,8 @@ struct Session {
     std::array<OptionState, kOptionCount> options{};
     int columns = 0; // from NAWS; 0 until the caller reports
     int rows = 0;
-    bool sizeChanged = false; // set by a NAWS report; the host clears it
+    bool sizeChanged = false;  // set by a NAWS report of another size; the host clears it
+    bool sizeReported = false; // a NAWS report came, of any size
 };
 
 // Room for the replies one feed can cause: at most one 3-byte reply per input byte.

@@ -9,8 +9,10 @@
 
 namespace pc {
 
-TextPresenter::TextPresenter(TextLink& link, std::int64_t decoderClockDivisor)
-    : link_(link), decoderClockDivisor_(decoderClockDivisor > 0 ? decoderClockDivisor : 1) {}
+TextPresenter::TextPresenter(TextLink& link, std::int64_t decoderClockDivisor,
+                             InputOverflow overflow)
+    : link_(link), decoderClockDivisor_(decoderClockDivisor > 0 ? decoderClockDivisor : 1),
+      overflow_(overflow) {}
 
 void TextPresenter::Forget() {
     ForgetShownTerminal(shown_);
@@ -24,10 +26,12 @@ std::int64_t TextPresenter::DecoderDeadline() const {
 }
 
 // One keystroke per byte read at most, plus what the decoder's pending bytes may still give
-// (a sequence taken apart, an Escape the timeout settles); the rest waits in the link.
+// (a sequence taken apart, an Escape the timeout settles); the rest waits in the link. While
+// dropping, a full read each time, PushKeystroke dropping what finds no room.
 std::size_t TextPresenter::TakeInput(Machine& machine, bool mayRead) {
-    const int room = kKeyboardBufferSize - machine.keyboard.count - 1 -
-                     static_cast<int>(KeyDecoderBacklog(decoder_));
+    int room = kKeyboardBufferSize - machine.keyboard.count - 1 -
+               static_cast<int>(KeyDecoderBacklog(decoder_));
+    if (dropping_) room = static_cast<int>(kMaxFeedBytes);
     if (room < 0) return 0;
     std::uint8_t bytes[kMaxFeedBytes];
     const std::size_t capacity = std::min(static_cast<std::size_t>(room), kMaxFeedBytes);
@@ -56,10 +60,12 @@ int TextPresenter::WaitUntilLargeEnough(Machine& machine) {
             Forget();
             noticeShown = true;
         }
-        // A full keyboard buffer leaves the input where it is.
-        const bool room = machine.keyboard.count < kKeyboardBufferSize - 1;
+        // A full keyboard buffer leaves the input where it is, unless overflow is dropped.
+        dropping_ = overflow_ == InputOverflow::Dropped;
+        const bool room = dropping_ || machine.keyboard.count < kKeyboardBufferSize - 1;
         const unsigned events = link_.Wait(machine, DecoderDeadline(), room);
         ActOn(machine, events);
+        dropping_ = false;
         const bool reported = link_.SizeReported();
         if ((events & kLinkResized) != 0 || reported) noticeShown = false;
     }

@@ -5,7 +5,9 @@
 // 1-24 while row 25 is not in use (RowsToShow). A smaller one, or a 24-row one while row 25 is
 // in use, gets the host's size notice, drawn again after every size change, and the presenter
 // waits (keys typed meanwhile are taken while the keyboard buffer has room) until the screen
-// fits; then everything is drawn again.
+// fits; then everything is drawn again. A link whose input carries the size reports too
+// (telnet) is read all the same while the notice is up, the keys beyond the buffer dropped as
+// the BIOS dropped them (InputOverflow::Dropped); a tty keeps them.
 // Present: what the terminal shows (ShownTerminal) against the machine's screen, the changes
 // encoded into the presenter's frame (screen_encoder.h) and handed to the link in one write.
 // Input: no more bytes read than the keyboard buffer can take (one keystroke per byte, plus
@@ -62,10 +64,17 @@ class TextLink {
     virtual bool SizeReported() { return false; }
 };
 
+// What happens to input at the size notice while the keyboard buffer is full.
+enum class InputOverflow : std::uint8_t {
+    StaysInLink, // not read: it waits in the link (a tty)
+    Dropped,     // read, the keys the buffer cannot take dropped (a caller's connection)
+};
+
 class TextPresenter {
   public:
     // The decoder's clock is the monotonic clock divided by decoderClockDivisor.
-    TextPresenter(TextLink& link, std::int64_t decoderClockDivisor);
+    TextPresenter(TextLink& link, std::int64_t decoderClockDivisor,
+                  InputOverflow overflow = InputOverflow::StaysInLink);
 
     EncoderOptions& Options() { return options_; }
     const EncoderOptions& Options() const { return options_; }
@@ -80,7 +89,8 @@ class TextPresenter {
     // The rows the terminal can show of the screen now; waits (notice shown) while none.
     int WaitUntilLargeEnough(Machine& machine);
     // Moves input into the keyboard buffer, reading only when mayRead (then never more than
-    // it takes), and feeds the decoder the time. Returns the keystrokes pushed.
+    // it takes, except at a notice whose overflow is dropped), and feeds the decoder the time.
+    // Returns the keystrokes pushed.
     std::size_t TakeInput(Machine& machine, bool mayRead);
     // Acts on a Wait's bits: input or a timeout is taken in.
     void ActOn(Machine& machine, unsigned events);
@@ -90,6 +100,8 @@ class TextPresenter {
   private:
     TextLink& link_;
     std::int64_t decoderClockDivisor_ = 1;
+    InputOverflow overflow_ = InputOverflow::StaysInLink;
+    bool dropping_ = false; // at the size notice with overflow dropped: every read a full one
     EncoderOptions options_{};
     ShownTerminal shown_{};
     KeyDecoder decoder_{};

@@ -23,8 +23,13 @@ constexpr unsigned char kSe = 240;
 constexpr unsigned char kWill = 251;
 constexpr unsigned char kDont = 254;
 
-// A connected pair of TCP sockets on 127.0.0.1: the program's end and the test's end.
-bool TcpPair(int& programEnd, int& testEnd) {
+void SetBuffer(int socket, int option, int bytes) {
+    if (bytes > 0) setsockopt(socket, SOL_SOCKET, option, &bytes, sizeof bytes);
+}
+
+// A connected pair of TCP sockets on 127.0.0.1: the program's end and the test's end, the
+// way from the program to the test buffered by outputBufferBytes (0: the system's sizes).
+bool TcpPair(int& programEnd, int& testEnd, int outputBufferBytes) {
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -38,10 +43,12 @@ bool TcpPair(int& programEnd, int& testEnd) {
         return false;
     }
     testEnd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    SetBuffer(testEnd, SO_RCVBUF, outputBufferBytes); // before connect: the window follows it
     const bool connected = testEnd >= 0 && connect(testEnd, reinterpret_cast<sockaddr*>(&address),
                                                    sizeof address) == 0;
     programEnd = connected ? accept(listener, nullptr, nullptr) : -1;
     close(listener);
+    if (programEnd >= 0) SetBuffer(programEnd, SO_SNDBUF, outputBufferBytes);
     return programEnd >= 0;
 }
 
@@ -63,7 +70,7 @@ bool CallerSession::Start(const std::string& program, Link link,
                           const std::string& workingDirectory, long minutesLeft,
                           std::string_view alias) {
     int programEnd = -1;
-    if (!TcpPair(programEnd, socket_)) return false;
+    if (!TcpPair(programEnd, socket_, outputBufferBytes)) return false;
     char pattern[] = "/tmp/appgen-caller-XXXXXX";
     const int errorFile = mkstemp(pattern);
     if (errorFile < 0) return false;
@@ -161,25 +168,25 @@ bool CallerSession::ReadSome(int timeoutMilliseconds) {
     return true;
 }
 
-bool CallerSession::WaitForExit(int timeoutMilliseconds) {
+bool CallerSession::WaitForExit(int timeoutMilliseconds, bool readOutput) {
     const auto end =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     for (;;) {
-        if (socket_ >= 0) ReadSome(5);
+        if (socket_ >= 0 && readOutput) ReadSome(5);
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             exited = true;
             if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
             if (WIFSIGNALED(status)) termSignal = WTERMSIG(status);
-            while (socket_ >= 0 && ReadSome(0)) {
+            while (socket_ >= 0 && readOutput && ReadSome(0)) {
                 pollfd in{socket_, POLLIN, 0};
                 if (poll(&in, 1, 0) <= 0) break;
             }
             return true;
         }
         if (std::chrono::steady_clock::now() > end) return false;
-        if (socket_ < 0) usleep(2000);
+        if (socket_ < 0 || !readOutput) usleep(2000);
     }
 }
 

@@ -45,12 +45,17 @@ class CallerSession {
         }
         return true;
     }
-    // Waits for the program's end, reading all it sends; false on time-out.
-    bool WaitForExit(int timeoutMilliseconds);
+    // Waits for the program's end, reading all it sends (none of it with readOutput false);
+    // false on time-out.
+    bool WaitForExit(int timeoutMilliseconds, bool readOutput = true);
     void HangUp();           // closes the test's end
     void Signal(int signal); // to the program
     std::string ErrorText() const;
     pid_t Pid() const { return pid_; }
+
+    // When above 0 before Start: the program's send buffer and the test's receive buffer, so
+    // that a test that reads nothing stalls the program's output soon.
+    int outputBufferBytes = 0;
 
     AnsiBbsTerminal model;
     std::string telnetCommands; // the IAC sequences the program sent, in order

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "tests/appgen/appgen_run.h"
 #include "tests/platform/bbs/caller_session.h"
 #include "tests/platform/bbs/log_times.h"
@@ -71,27 +72,49 @@ TEST(CallerSignals, EverySignalRestoresLeavesNoFormAndEndsByIt) {
 }
 
 // Window size reports make the whole screen go out again; the test reads none of it, so the
-// connection fills up and the program waits to write. A signal still ends it at once.
-TEST(CallerSignals, SignalEndsTheRunWhileTheCallerReadsNothing) {
+// connection fills up and the program waits to write. A signal still ends it at once; with no
+// signal the run ends once no byte went out for the idle time, as a hang-up (129), unsaved.
+TEST(CallerSignals, SignalOrStallEndsTheRunWhileTheCallerReadsNothing) {
     constexpr char kSizeReports[] = "\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0"  // 80 x 25
                                     "\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0"; // 80 x 24
     const std::string_view reports(kSizeReports, sizeof kSizeReports - 1);
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(strsignal(signal));
+    struct Case {
+        int signal; // 0: none, the output stalls until the idle time
+        int outputBufferBytes;
+        std::string_view logReason;
+    };
+    const Case cases[] = {
+        {SIGTERM, 0, "not saved (ended by a signal"},
+        {SIGHUP, 0, "not saved (ended by a signal"},
+        {SIGINT, 0, "not saved (ended by a signal"},
+        {SIGTERM, 4096, "not saved (ended by a signal"},
+        {0, 4096, "not saved (caller stopped reading)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal != 0 ? strsignal(c.signal) : "no signal");
+        SCOPED_TRACE("output buffer " + std::to_string(c.outputBufferBytes));
         TempFolder forms;
         test::CallerSession session;
-        ASSERT_TRUE(session.Start(kAppgen, test::Link::DoorSocket, {"--forms", forms.path()},
-                                  forms.path()));
+        session.outputBufferBytes = c.outputBufferBytes;
+        ASSERT_TRUE(session.Start(kAppgen, test::Link::DoorSocket,
+                                  {"--forms", forms.path(), "--idle", "0.05"}, forms.path()));
         ASSERT_TRUE(session.PumpUntil(
             [&] { return session.data.find("self-explanitory") != std::string::npos; }, kTimeout));
+        KeyScript typed;
+        typed.type("HALF.APP").enter().type("handle");
+        session.Send(test::TerminalBytes(typed.keys));
         for (int i = 0; i < 3000; ++i) session.Send(reports);
         usleep(300'000);
-        session.Signal(signal);
-        ASSERT_TRUE(session.WaitForExit(kTimeout)) << "a signal had no effect";
-        EXPECT_EQ(session.termSignal, signal);
+        if (c.signal != 0) session.Signal(c.signal);
+        ASSERT_TRUE(session.WaitForExit(kTimeout, false)) << "the run did not end";
+        if (c.signal != 0) {
+            EXPECT_EQ(session.termSignal, c.signal);
+        } else {
+            EXPECT_EQ(session.termSignal, 0);
+            EXPECT_EQ(session.exitCode, kHangUpStatus);
+        }
         EXPECT_TRUE(forms.names().empty());
-        EXPECT_NE(session.ErrorText().find("not saved (ended by a signal"), std::string::npos)
-            << session.ErrorText();
+        EXPECT_NE(session.ErrorText().find(c.logReason), std::string::npos) << session.ErrorText();
     }
 }
 

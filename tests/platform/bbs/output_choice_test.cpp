@@ -126,5 +126,46 @@ TEST(OutputChoice, CharsetProfileAndTierForEachConnection) {
     CheckConnections(false);
 }
 
+// Where a finished run leaves the cursor (0-based column, row) on a fresh 80x25 pty.
+struct EndCursor {
+    int column = -1;
+    int row = -1;
+    bool operator==(const EndCursor&) const = default;
+};
+
+EndCursor FinishedRunCursor(const std::vector<std::string>& arguments,
+                            test::PtySession::Start& started) {
+    TempFolder folder;
+    test::PtySession session(80, 25);
+    started = session.Run(kAppgen, arguments, {}, folder.path());
+    if (started != test::PtySession::Start::Running) return {};
+    EXPECT_TRUE(session.PumpUntil(
+        [&] { return session.view.RowText(6).find("Application Filename:") != std::string::npos; },
+        kTimeout));
+    appgen_test::KeyScript script = appgen_test::NameAndGeneral("END.APP");
+    script.then(appgen_test::LeaveFromMenu());
+    session.Send(test::TerminalBytes(script.keys));
+    EXPECT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exitCode, 1);
+    return {session.view.CursorColumn(), session.view.CursorRow()};
+}
+
+// The terminal host prints the rows above the cursor after the run; --ansi-bbs keeps the last
+// screen, and leaves the cursor on the same cell, not a line lower.
+TEST(OutputChoice, AnsiBbsEndsWithTheCursorWhereTheTerminalHostLeavesIt) {
+#if !defined(TAVIK_HAVE_TERMINAL)
+    GTEST_SKIP() << "appgen is built without the terminal host (TAVIK_HOST_TERMINAL=OFF)";
+#endif
+    test::PtySession::Start start{};
+    const EndCursor terminal = FinishedRunCursor({}, start);
+    STARTED_OR_SKIP(start);
+    const EndCursor ansiBbs = FinishedRunCursor({"--ansi-bbs"}, start);
+    STARTED_OR_SKIP(start);
+    EXPECT_EQ(ansiBbs, terminal) << "--ansi-bbs at " << ansiBbs.column + 1 << "," << ansiBbs.row + 1
+                                 << ", the terminal host at " << terminal.column + 1 << ","
+                                 << terminal.row + 1;
+    EXPECT_EQ(terminal.column, 0);
+}
+
 } // namespace
 } // namespace pc

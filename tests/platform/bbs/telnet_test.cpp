@@ -103,6 +103,12 @@ TEST(Telnet, WindowSizeReport) {
     EXPECT_EQ(session.columns, 255);
     EXPECT_EQ(session.rows, 25);
     EXPECT_TRUE(session.sizeChanged);
+    // the same size again: reported, not changed
+    session.sizeChanged = false;
+    session.sizeReported = false;
+    Feed(session, {kIac, kSubnegotiation, 31, 0, kIac, kIac, 0, 25, kIac, kSubnegotiationEnd});
+    EXPECT_FALSE(session.sizeChanged);
+    EXPECT_TRUE(session.sizeReported);
 }
 
 TEST(Telnet, AStormOfNegotiationNeverLoopsOrLeaks) {
