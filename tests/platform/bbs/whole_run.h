@@ -40,7 +40,7 @@ inline appgen_test::KeyScript WholeRunScript(std::vector<appgen_test::KeyScript>
     return keys;
 }
 
-// Keys sent at once, at most: well inside the keyboard buffer's 63 (what a person types while
+// Keys sent at once, at most: well inside the keyboard buffer's 64 (what a person types while
 // a screen is drawn).
 inline constexpr std::size_t kTypingChunkKeys = 15;
 
