@@ -41,6 +41,11 @@ std::size_t Count(std::string_view text, std::string_view part) {
     return count;
 }
 
+// appgen as a door on a telnet connection, its forms in forms.
+bool StartDoor(CallerSession& session, const appgen_test::TempFolder& forms) {
+    return session.Start(kAppgen, Link::DoorSocket, {"--forms", forms.path()}, forms.path());
+}
+
 bool CameAfter(const CallerSession& session, std::size_t from, std::string_view text) {
     return session.data.find(text, from) != std::string::npos;
 }
@@ -70,8 +75,7 @@ TEST(CallerSize, FirstScreenGoesOutOnceWhateverTheAnswerToDoNaws) {
         SCOPED_TRACE(c.name);
         appgen_test::TempFolder forms;
         CallerSession session;
-        ASSERT_TRUE(
-            session.Start(kAppgen, Link::DoorSocket, {"--forms", forms.path()}, forms.path()));
+        ASSERT_TRUE(StartDoor(session, forms));
         ASSERT_TRUE(session.PumpUntil(
             [&] { return session.telnetCommands.find(kDoWindowSize) != std::string::npos; },
             kTimeout));
@@ -88,7 +92,7 @@ TEST(CallerSize, FirstScreenGoesOutOnceWhateverTheAnswerToDoNaws) {
 TEST(CallerSize, ReportAfterManyKeysAtTheNoticeBringsTheScreenBack) {
     appgen_test::TempFolder forms;
     CallerSession session;
-    ASSERT_TRUE(session.Start(kAppgen, Link::DoorSocket, {"--forms", forms.path()}, forms.path()));
+    ASSERT_TRUE(StartDoor(session, forms));
     ASSERT_TRUE(
         session.PumpUntil([&] { return CameAfter(session, 0, kFirstScreenText); }, kTimeout));
     std::size_t from = session.data.size();
@@ -126,8 +130,7 @@ TEST(CallerSize, ReportAfterManyKeysAtAPageIsTakenAndTheKeysBeyondTheBufferDropp
         SCOPED_TRACE(c.name);
         appgen_test::TempFolder forms;
         CallerSession session;
-        ASSERT_TRUE(
-            session.Start(kAppgen, Link::DoorSocket, {"--forms", forms.path()}, forms.path()));
+        ASSERT_TRUE(StartDoor(session, forms));
         ASSERT_TRUE(
             session.PumpUntil([&] { return CameAfter(session, 0, kFirstScreenText); }, kTimeout));
         const std::size_t from = session.data.size();
