@@ -11,9 +11,9 @@
 // Present: what the terminal shows (ShownTerminal) against the machine's screen, the changes
 // encoded into the presenter's frame (screen_encoder.h) and handed to the link in one write.
 // Input: no more bytes read than the keyboard buffer can take (one keystroke per byte, plus
-// what the decoder's pending bytes may still give; with overflow dropped, a full read), through the
-// key decoder on a clock the host may slow down (a network delivers escape sequences in pieces),
-// fed the time alone when nothing came, which settles a lone Escape.
+// what the decoder's pending bytes may still give; with overflow dropped, a full read), through
+// the key decoder on a clock the host may slow down (a network delivers escape sequences in
+// pieces), fed the time alone when nothing came, which settles a lone Escape.
 //
 // The host is the link: how to wait, read, write, what size the terminal is and what the size
 // notice looks like. Raw mode, terminfo, telnet, signals and time limits stay in the hosts.
