@@ -325,15 +325,14 @@ bool BbsHost::SizeAnswered() const {
     return !option.callerOn || telnet_.sizeReported;
 }
 
-// Before the first screen: input taken (keys too, while the keyboard buffer has room) until
-// the answer or the time is up.
+// Before the first screen: input taken (keys beyond the keyboard buffer dropped) until the
+// answer or the time is up.
 void BbsHost::AwaitSizeAnswer(Machine& machine) {
     sizeAwaited_ = false;
     const std::int64_t deadline = MonotonicNanoseconds() + kSizeAnswerNanoseconds;
     while (!SizeAnswered() && MonotonicNanoseconds() < deadline) {
-        const bool room = machine.keyboard.count < kKeyboardBufferSize - 1;
         const std::int64_t due = Earlier(presenter_.DecoderDeadline(), deadline);
-        presenter_.ActOn(machine, Wait(machine, due, room));
+        presenter_.ActOn(machine, Wait(machine, due, presenter_.MayWaitForInput(machine)));
     }
 }
 

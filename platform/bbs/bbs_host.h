@@ -3,17 +3,17 @@
 // (telnet.h).
 //
 // What the presenter does for it: at every key wait the screen is diffed against what the
-// caller's terminal shows (screen_encoder.h, ANSI-BBS profile, CP437 unless told otherwise)
-// and written in one go; the room rule with a one-line notice (read whatever the keyboard
-// buffer holds while it is up, so that a size report is never stuck behind keys: those beyond
-// the buffer are dropped); elsewhere input read only while the keyboard buffer has room,
-// through the key decoder on a clock 8 times slower than the real
-// one. What is the caller's own stays here: telnet (negotiation and NAWS taken out of the
-// input, line ends made one Enter, 0xFF doubled on the way out), the size (80x25 until a NAWS
-// report gives another; a report of the size in force changes nothing, and the first screen
-// waits up to kSizeAnswerNanoseconds for the answer to DO NAWS, so that it goes out once), the
-// idle and time-left limits, the last row and the log line (with the saved form's whole path,
-// which the caller is not shown: dos_files.h).
+// caller's terminal shows (screen_encoder.h, ANSI-BBS profile, CP437 unless told otherwise) and
+// written in one go; the room rule with a one-line notice; input read always, whatever the
+// keyboard buffer holds, at a page as at the notice, so that a size report or a telnet
+// negotiation is never stuck behind typed keys (those beyond the buffer are dropped, as the
+// BIOS dropped them), through the key decoder on a clock 8 times slower than the real one. What
+// is the caller's own stays here: telnet (negotiation and NAWS taken out of the input, line
+// ends made one Enter, 0xFF doubled on the way out), the size (80x25 until a NAWS report gives
+// another; a report of the size in force changes nothing, and the first screen waits up to
+// kSizeAnswerNanoseconds for the answer to DO NAWS, so that it goes out once), the idle and
+// time-left limits, the last row and the log line (with the saved form's whole path, which the
+// caller is not shown: dos_files.h).
 //
 // A caller's run (door or telnet service) also ends when the caller hangs up, when the drop
 // file's time is used up or when no key came for the idle time: the last row says why, open

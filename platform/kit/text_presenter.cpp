@@ -26,18 +26,23 @@ std::int64_t TextPresenter::DecoderDeadline() const {
 }
 
 // One keystroke per byte read at most, plus what the decoder's pending bytes may still give
-// (a sequence taken apart, an Escape the timeout settles); the rest waits in the link. While
-// dropping, a full read each time, PushKeystroke dropping what finds no room.
+// (a sequence taken apart, an Escape the timeout settles); the rest waits in the link. With
+// overflow dropped, a full read each time, PushKeystroke dropping what finds no room.
 std::size_t TextPresenter::TakeInput(Machine& machine, bool mayRead) {
     int room = kKeyboardBufferSize - machine.keyboard.count - 1 -
                static_cast<int>(KeyDecoderBacklog(decoder_));
-    if (dropping_) room = static_cast<int>(kMaxFeedBytes);
+    if (overflow_ == InputOverflow::Dropped) room = static_cast<int>(kMaxFeedBytes);
     if (room < 0) return 0;
     std::uint8_t bytes[kMaxFeedBytes];
     const std::size_t capacity = std::min(static_cast<std::size_t>(room), kMaxFeedBytes);
     const std::size_t size = mayRead && capacity > 0 ? link_.Read(machine, bytes, capacity) : 0;
     const std::int64_t decoderNow = MonotonicNanoseconds() / decoderClockDivisor_;
     return FeedKeyboard(decoder_, bytes, size, options_.charset, decoderNow, machine);
+}
+
+// With overflow dropped the link is always read; otherwise only while the buffer has room.
+bool TextPresenter::MayWaitForInput(const Machine& machine) const {
+    return overflow_ == InputOverflow::Dropped || machine.keyboard.count < kKeyboardBufferSize - 1;
 }
 
 void TextPresenter::ActOn(Machine& machine, unsigned events) {
@@ -61,11 +66,8 @@ int TextPresenter::WaitUntilLargeEnough(Machine& machine) {
             noticeShown = true;
         }
         // A full keyboard buffer leaves the input where it is, unless overflow is dropped.
-        dropping_ = overflow_ == InputOverflow::Dropped;
-        const bool room = dropping_ || machine.keyboard.count < kKeyboardBufferSize - 1;
-        const unsigned events = link_.Wait(machine, DecoderDeadline(), room);
+        const unsigned events = link_.Wait(machine, DecoderDeadline(), MayWaitForInput(machine));
         ActOn(machine, events);
-        dropping_ = false;
         const bool reported = link_.SizeReported();
         if ((events & kLinkResized) != 0 || reported) noticeShown = false;
     }

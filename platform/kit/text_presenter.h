@@ -5,15 +5,15 @@
 // 1-24 while row 25 is not in use (RowsToShow). A smaller one, or a 24-row one while row 25 is
 // in use, gets the host's size notice, drawn again after every size change, and the presenter
 // waits (keys typed meanwhile are taken while the keyboard buffer has room) until the screen
-// fits; then everything is drawn again. A link whose input carries the size reports too
-// (telnet) is read all the same while the notice is up, the keys beyond the buffer dropped as
-// the BIOS dropped them (InputOverflow::Dropped); a tty keeps them.
+// fits; then everything is drawn again. A link whose input carries the size reports and
+// negotiation too (telnet) is read always, whatever the keyboard buffer holds, the keys beyond
+// the buffer dropped as the BIOS dropped them (InputOverflow::Dropped); a tty keeps them.
 // Present: what the terminal shows (ShownTerminal) against the machine's screen, the changes
 // encoded into the presenter's frame (screen_encoder.h) and handed to the link in one write.
 // Input: no more bytes read than the keyboard buffer can take (one keystroke per byte, plus
-// what the decoder's pending bytes may still give), through the key decoder on a clock the
-// host may slow down (a network delivers escape sequences in pieces), fed the time alone when
-// nothing came, which settles a lone Escape.
+// what the decoder's pending bytes may still give; with overflow dropped, a full read), through
+// the key decoder on a clock the host may slow down (a network delivers escape sequences in
+// pieces), fed the time alone when nothing came, which settles a lone Escape.
 //
 // The host is the link: how to wait, read, write, what size the terminal is and what the size
 // notice looks like. Raw mode, terminfo, telnet, signals and time limits stay in the hosts.
@@ -64,7 +64,7 @@ class TextLink {
     virtual bool SizeReported() { return false; }
 };
 
-// What happens to input at the size notice while the keyboard buffer is full.
+// What happens to input while the keyboard buffer is full, at a page or at the size notice.
 enum class InputOverflow : std::uint8_t {
     StaysInLink, // not read: it waits in the link (a tty)
     Dropped,     // read, the keys the buffer cannot take dropped (a caller's connection)
@@ -89,9 +89,12 @@ class TextPresenter {
     // The rows the terminal can show of the screen now; waits (notice shown) while none.
     int WaitUntilLargeEnough(Machine& machine);
     // Moves input into the keyboard buffer, reading only when mayRead (then never more than
-    // it takes, except at a notice whose overflow is dropped), and feeds the decoder the time.
+    // it takes, unless overflow is dropped), and feeds the decoder the time.
     // Returns the keystrokes pushed.
     std::size_t TakeInput(Machine& machine, bool mayRead);
+    // Whether a wait watches the link's input: always with overflow dropped, else while the
+    // keyboard buffer has room.
+    bool MayWaitForInput(const Machine& machine) const;
     // Acts on a Wait's bits: input or a timeout is taken in.
     void ActOn(Machine& machine, unsigned events);
     // When (monotonic nanoseconds) the decoder must be fed again, or kNoDeadline.
@@ -101,7 +104,6 @@ class TextPresenter {
     TextLink& link_;
     std::int64_t decoderClockDivisor_ = 1;
     InputOverflow overflow_ = InputOverflow::StaysInLink;
-    bool dropping_ = false; // at the size notice with overflow dropped: every read a full one
     EncoderOptions options_{};
     ShownTerminal shown_{};
     KeyDecoder decoder_{};

@@ -1,8 +1,8 @@
 // A caller's window size reports (telnet NAWS) over a real door connection: the first screen
 // goes out once whether the client answers DO NAWS at once (with the size in force), refuses
-// it or never answers; a report is read however many keys were typed at the size notice, so
-// the screen comes back when the window grows (keys beyond the keyboard buffer are dropped
-// there, as the BIOS dropped them).
+// it or never answers; a report is read however many keys were typed, at the size notice or
+// at a page, so the screen comes back when the window grows and goes to the notice when it
+// shrinks (keys beyond the keyboard buffer are dropped, as the BIOS dropped them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,8 @@
 
 #include "tests/appgen/appgen_run.h"
 #include "tests/platform/bbs/caller_session.h"
+#include "tests/platform/bbs/whole_run.h"
+#include "tests/support/pty_harness.h"
 
 namespace pc {
 namespace {
@@ -37,6 +39,11 @@ std::size_t Count(std::string_view text, std::string_view part) {
          at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// appgen as a door on a telnet connection, its forms in forms.
+bool StartDoor(CallerSession& session, const appgen_test::TempFolder& forms) {
+    return session.Start(kAppgen, Link::DoorSocket, {"--forms", forms.path()}, forms.path());
 }
 
 bool CameAfter(const CallerSession& session, std::size_t from, std::string_view text) {
@@ -68,8 +75,7 @@ TEST(CallerSize, FirstScreenGoesOutOnceWhateverTheAnswerToDoNaws) {
         SCOPED_TRACE(c.name);
         appgen_test::TempFolder forms;
         CallerSession session;
-        ASSERT_TRUE(
-            session.Start(kAppgen, Link::DoorSocket, {"--forms", forms.path()}, forms.path()));
+        ASSERT_TRUE(StartDoor(session, forms));
         ASSERT_TRUE(session.PumpUntil(
             [&] { return session.telnetCommands.find(kDoWindowSize) != std::string::npos; },
             kTimeout));
@@ -86,7 +92,7 @@ TEST(CallerSize, FirstScreenGoesOutOnceWhateverTheAnswerToDoNaws) {
 TEST(CallerSize, ReportAfterManyKeysAtTheNoticeBringsTheScreenBack) {
     appgen_test::TempFolder forms;
     CallerSession session;
-    ASSERT_TRUE(session.Start(kAppgen, Link::DoorSocket, {"--forms", forms.path()}, forms.path()));
+    ASSERT_TRUE(StartDoor(session, forms));
     ASSERT_TRUE(
         session.PumpUntil([&] { return CameAfter(session, 0, kFirstScreenText); }, kTimeout));
     std::size_t from = session.data.size();
@@ -98,6 +104,52 @@ TEST(CallerSize, ReportAfterManyKeysAtTheNoticeBringsTheScreenBack) {
     EXPECT_TRUE(
         session.PumpUntil([&] { return CameAfter(session, from, kFirstScreenText); }, kTimeout))
         << "the size report behind the keys was never read";
+}
+
+// 200 keys at once at the first page (the keyboard buffer empty, one read takes them all), then
+// a size report: the report is taken at once and only the 64 keys the buffer holds with it.
+// The first 64 fill the name field, the rest would rub it out again.
+TEST(CallerSize, ReportAfterManyKeysAtAPageIsTakenAndTheKeysBeyondTheBufferDropped) {
+    constexpr int kBufferKeys = kKeyboardBufferSize;
+    appgen_test::KeyScript taken;
+    for (int key = 0; key < kBufferKeys; ++key) taken.type("a");
+    appgen_test::KeyScript typed = taken;
+    for (int key = kBufferKeys; key < 200; ++key) typed.type("\b");
+    const TextScreen expected = test::HeadlessScreen(taken);
+    ASSERT_NE(test::HeadlessScreen(typed).cells, expected.cells) << "the drop would not show";
+    struct Case {
+        std::string_view name;
+        int rows;    // reported with 80 columns
+        bool notice; // the report brings the notice (else the screen drawn again)
+    };
+    const Case cases[] = {
+        {"grows to 80x30", 30, false},
+        {"shrinks to 80x20", 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        appgen_test::TempFolder forms;
+        CallerSession session;
+        ASSERT_TRUE(StartDoor(session, forms));
+        ASSERT_TRUE(
+            session.PumpUntil([&] { return CameAfter(session, 0, kFirstScreenText); }, kTimeout));
+        const std::size_t from = session.data.size();
+        session.Send(test::TerminalBytes(typed.keys) + SizeReport(80, c.rows));
+        const std::string_view answer = c.notice ? kNoticeText : kFirstScreenText;
+        ASSERT_TRUE(session.PumpUntil([&] { return CameAfter(session, from, answer); }, kTimeout))
+            << "the size report behind the keys was not taken";
+        if (!c.notice) {
+            session.PumpUntil([&] { return session.model.Compare(expected).empty(); }, kTimeout);
+            EXPECT_EQ(session.model.Compare(expected), "");
+            continue;
+        }
+        const std::size_t noticeAt = session.data.size();
+        session.Send(SizeReport(80, 25));
+        ASSERT_TRUE(session.PumpUntil(
+            [&] { return CameAfter(session, noticeAt, kFirstScreenText); }, kTimeout));
+        session.PumpUntil([&] { return session.model.Compare(expected).empty(); }, kTimeout);
+        EXPECT_EQ(session.model.Compare(expected), "");
+    }
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
         session.PumpUntil([&] { return Shows(session, test::HeadlessScreen({})); }, kTimeout))
         << session.model.Compare(test::HeadlessScreen({}));
     std::size_t sent = 0;
-    for (const KeyScript& checkpoint : checkpoints) {
+    for (const KeyScript& checkpoint : test::TypingSteps(keys, checkpoints)) {
         session.Send(kNegotiationStorm);
         session.Send(
             TelnetKeys({checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
@@ -255,7 +255,7 @@ TEST(DropFileKinds, WholeRunThroughEachKind) {
         ASSERT_TRUE(session.Start(kAppgen, Link::StandardStreams,
                                   {"--door", dropPath, "--forms", forms.path()}, forms.path()));
         std::size_t sent = 0;
-        for (const KeyScript& checkpoint : checkpoints) {
+        for (const KeyScript& checkpoint : test::TypingSteps(keys, checkpoints)) {
             session.Send(test::TerminalBytes(
                 {checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
             sent = checkpoint.keys.size();

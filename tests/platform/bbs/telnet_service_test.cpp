@@ -122,7 +122,7 @@ TEST(TelnetService, WholeRunThroughTelnetAndLuitMatchesTheHeadlessRun) {
         << shows(first) << "\n"
         << seen();
     std::size_t sent = 0;
-    for (const KeyScript& checkpoint : checkpoints) {
+    for (const KeyScript& checkpoint : test::TypingSteps(keys, checkpoints)) {
         session.Send(test::TerminalBytes(
             {checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
         sent = checkpoint.keys.size();

@@ -1,8 +1,12 @@
 // The whole run that the caller tests play: a name, general answers with edits, then all six
 // sections in a shuffled order with answers that say where they were typed, and the final
-// page. Checkpoints are prefixes of the script at which the screens are compared.
+// page. Checkpoints are prefixes of the script at which the screens are compared; a caller's
+// keys go out the way a person types them (TypingSteps), since the host drops the keys beyond
+// the keyboard buffer, as the BIOS did.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,6 +38,31 @@ inline appgen_test::KeyScript WholeRunScript(std::vector<appgen_test::KeyScript>
     }
     keys.ext(kDown, 6).enter().type("x");
     return keys;
+}
+
+// Keys sent at once, at most: well inside the keyboard buffer's 64 (what a person types while
+// a screen is drawn).
+inline constexpr std::size_t kTypingChunkKeys = 15;
+
+// The prefixes of keys after which a typing person waits for the screen: every checkpoint,
+// and between them steps of at most kTypingChunkKeys keys. The last one is at most
+// kTypingChunkKeys keys short of the end (the keys that end the run have no screen to wait for).
+inline std::vector<appgen_test::KeyScript>
+TypingSteps(const appgen_test::KeyScript& keys,
+            const std::vector<appgen_test::KeyScript>& checkpoints) {
+    std::vector<appgen_test::KeyScript> steps;
+    std::size_t sent = 0;
+    std::size_t next = 0; // the next checkpoint
+    while (keys.keys.size() - sent > kTypingChunkKeys || next < checkpoints.size()) {
+        std::size_t end = sent + kTypingChunkKeys;
+        if (next < checkpoints.size()) end = std::min(end, checkpoints[next].keys.size());
+        if (next < checkpoints.size() && end == checkpoints[next].keys.size()) ++next;
+        sent = end;
+        appgen_test::KeyScript step;
+        step.keys.assign(keys.keys.begin(), keys.keys.begin() + static_cast<long>(sent));
+        steps.push_back(step);
+    }
+    return steps;
 }
 
 // The headless machine's screen after these keys.
