@@ -2,9 +2,7 @@
 // reads at most one byte more than the largest form, and hands the bytes to the form reader.
 #include "read_forms.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -15,6 +13,7 @@
 
 #include "form_reader.h"
 #include "platform/kit/command_line.h"
+#include "platform/kit/small_file.h"
 
 namespace appgen {
 
@@ -41,40 +40,19 @@ void RefuseWithError(const char* path, int error) {
     std::fprintf(stderr, "appgen: %s: %s\n", shown.c_str(), std::strerror(error));
 }
 
-// Bytes read into fileBytes, or -1 with errno set.
-long ReadBounded(int fd) {
-    std::size_t size = 0;
-    while (size < fileBytes.size()) {
-        const ssize_t got = read(fd, fileBytes.data() + size, fileBytes.size() - size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) break;
-        size += static_cast<std::size_t>(got);
-    }
-    return static_cast<long>(size);
-}
-
-// The file's bytes, or -1 once refused.
+// The file's bytes in fileBytes (one more than the largest form, to tell a longer file), or
+// -1 once refused.
 long ReadFormFile(const char* path) {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        RefuseWithError(path, errno);
-        return -1;
-    }
-    struct stat status {};
-    long size = -1;
-    if (fstat(fd, &status) != 0) {
-        RefuseWithError(path, errno);
-    } else if (S_ISDIR(status.st_mode)) {
+    pc::SmallFileRead read;
+    if (pc::ReadSmallFile(path, fileBytes, read)) return static_cast<long>(read.size);
+    if (read.error != 0) {
+        RefuseWithError(path, read.error);
+    } else if (S_ISDIR(read.mode)) {
         Refuse(path, 1, "a folder, not a form");
-    } else if (!S_ISREG(status.st_mode)) {
-        Refuse(path, 1, "not a regular file");
     } else {
-        size = ReadBounded(fd);
-        if (size < 0) RefuseWithError(path, errno);
+        Refuse(path, 1, "not a regular file");
     }
-    close(fd);
-    return size;
+    return -1;
 }
 
 bool ReadForm(const char* path, bool json) {

@@ -19,6 +19,7 @@
 #include "drop_file.h"
 #include "platform/kit/host_registry.h"
 #include "platform/kit/output_profile.h"
+#include "platform/kit/small_file.h"
 
 namespace pc {
 
@@ -161,35 +162,23 @@ const char* FileKind(mode_t mode) {
     return "not a regular file";
 }
 
-// The drop file's bytes into text: a regular file of at most kDropFileBytes. The open does
-// not wait (a FIFO without a writer) and takes no controlling terminal.
-bool LoadDropFile(std::span<char> text, std::size_t& size, std::string& error) {
-    const int descriptor =
-        open(choice.doorPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) {
+// The drop file's bytes into text: a regular file of at most kDropFileBytes (text holds one
+// byte more, to tell a larger one).
+bool LoadDropFile(std::span<std::uint8_t> text, std::size_t& size, std::string& error) {
+    SmallFileRead read;
+    if (ReadSmallFile(choice.doorPath.c_str(), text, read)) {
+        size = read.size;
+        if (size <= kDropFileBytes) return true;
+        error = DropFileError(" is larger than 64 KiB");
+    } else if (!read.opened) {
         error = "cannot read the drop file " + cli::Printable(choice.doorPath) + ": " +
-                std::strerror(errno);
-        return false;
+                std::strerror(read.error);
+    } else if (read.error != 0) {
+        error = DropFileError(std::string(": ") + std::strerror(read.error));
+    } else {
+        error = DropFileError(std::string(" is ") + FileKind(read.mode) + ", not a regular file");
     }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > static_cast<off_t>(kDropFileBytes)) {
-        const bool regular = S_ISREG(status.st_mode);
-        close(descriptor);
-        error = DropFileError(regular ? std::string(" is larger than 64 KiB")
-                                      : std::string(" is ") + FileKind(status.st_mode) +
-                                            ", not a regular file");
-        return false;
-    }
-    const ssize_t got = read(descriptor, text.data(), text.size());
-    close(descriptor);
-    if (got < 0 || static_cast<std::size_t>(got) > kDropFileBytes) {
-        error = DropFileError(got < 0 ? std::string(": ") + std::strerror(errno)
-                                      : std::string(" is larger than 64 KiB"));
-        return false;
-    }
-    size = static_cast<std::size_t>(got);
-    return true;
+    return false;
 }
 
 // A comm type 2 handle must be a socket: anything else (a file, a tty, nothing) is refused
@@ -207,12 +196,13 @@ bool CheckSocket(int handle, std::string& error) {
 // Reads the drop file into the settings: the connection (DOOR32.SYS comm type 2: the socket
 // handle, with telnet; else standard input and output), the node, the alias and the time left.
 bool ReadDropFile(BbsSettings& settings, std::string& error) {
-    static char text[kDropFileBytes + 1];
+    static std::uint8_t text[kDropFileBytes + 1];
     std::size_t size = 0;
     if (!LoadDropFile(text, size, error)) return false;
     drop::Caller caller;
     drop::Failure failure;
-    if (!drop::Read(choice.doorPath, {text, size}, caller, failure)) {
+    if (!drop::Read(choice.doorPath, {reinterpret_cast<const char*>(text), size}, caller,
+                    failure)) {
         error = DescribeFailure(failure);
         return false;
     }
