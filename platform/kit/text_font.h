@@ -3,7 +3,7 @@
 // Each glyph is stored as 8x16 pixels, 16 bytes per glyph, top row first, bit 7 the leftmost
 // pixel. On screen a character cell is 9 pixels wide: the ninth column repeats the eighth for
 // the line-drawing characters 0xC0-0xDF, so that their horizontal lines run on into the next
-// cell, and is background for every other character.
+// cell, and is background for every other character, the shades 0xB0-0xB2 included.
 #pragma once
 
 #include <array>

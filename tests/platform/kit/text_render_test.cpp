@@ -1,11 +1,13 @@
-// The text font and the text-screen renderer: blank and block glyphs exact, box characters
-// meeting at the edges of their cells, golden pixel rows of a small screen (a letter, a box
-// corner joining its neighbour through the ninth column, a shade tiled 2x2, a half block),
-// colours from the attribute, and the cursor's rows and blink.
+// The text font and the text-screen renderer: blank, block and shade glyphs exact, box
+// characters meeting at the edges of their cells, shade cells side by side and stacked,
+// golden pixel rows of a small screen (a letter, a box corner joining its neighbour through
+// the ninth column, a shade tiled 2x2, a half block), colours from the attribute, and the
+// cursor's rows and blink.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -93,6 +95,64 @@ TEST(TextFont, BlankAndBlockGlyphsAreExact) {
                 << std::hex << int{c.character} << " row " << std::dec << row;
 }
 
+// The shades as the PC's font has them: two rows alternating down all 16, even rows first, a
+// quarter, half and three quarters of the pixels lit; shown in a cell with the ninth column
+// background, as every glyph outside 0xC0-0xDF.
+TEST(TextFont, ShadesAlternateTwoRowsAndShowTheNinthColumnBlank) {
+    const struct {
+        std::uint8_t character;
+        std::uint8_t evenRow;
+        std::uint8_t oddRow;
+        int litOfSixteen; // in one even and one odd row
+    } cases[] = {
+        {0xB0, 0x11, 0x44, 4},
+        {0xB1, 0x55, 0xAA, 8},
+        {0xB2, 0xDD, 0x77, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.character});
+        EXPECT_EQ(std::popcount(c.evenRow) + std::popcount(c.oddRow), c.litOfSixteen);
+        for (int row = 0; row < kTextFontGlyphRows; ++row) {
+            const std::uint8_t expected = row % 2 == 0 ? c.evenRow : c.oddRow;
+            EXPECT_EQ(GlyphByte(c.character, row), expected) << "row " << row;
+            EXPECT_EQ(TextGlyphRow(c.character, row), expected << 1) << "shown row " << row;
+        }
+    }
+}
+
+// Each shade in a 2x2 block of cells, white on red: across the seam between two cells the
+// ninth column is red, and down the seam between two rows of cells the rows keep alternating.
+TEST(TextRender, ShadeCellsMeetAcrossABlankNinthColumnAndKeepAlternatingDown) {
+    const struct {
+        std::uint8_t character;
+        std::string_view evenRows; // glyph rows 0, 2 ... 14 over two cells
+        std::string_view oddRows;
+    } cases[] = {
+        {0xB0, "444F444F4444F444F4", "4F444F4444F444F444"},
+        {0xB1, "4F4F4F4F44F4F4F4F4", "F4F4F4F44F4F4F4F44"},
+        {0xB2, "FF4FFF4F4FF4FFF4F4", "4FFF4FFF44FFF4FFF4"},
+    };
+    constexpr int kFirstColumn = 20;
+    constexpr int kFirstRow = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.character});
+        TextScreen screen = BlankScreen();
+        for (int row = kFirstRow; row < kFirstRow + 2; ++row)
+            for (int column = kFirstColumn; column < kFirstColumn + 2; ++column)
+                PutCell(screen, column, row, c.character, 0x4F);
+        const auto picture = Render(screen);
+        const int x = kFirstColumn * kTextCellWidth;
+        const int top = kFirstRow * kTextCellHeight;
+        for (int y = top; y < top + 2 * kTextCellHeight; ++y)
+            EXPECT_EQ(PixelRow(*picture, x, y, 2 * kTextCellWidth),
+                      (y - top) % 2 == 0 ? c.evenRows : c.oddRows)
+                << "glyph row " << (y - top) % kTextCellHeight << " of cell row "
+                << (y - top) / kTextCellHeight;
+        EXPECT_EQ(PixelRow(*picture, x - 1, top, 1), "0") << "the cell to the left";
+        EXPECT_EQ(PixelRow(*picture, x + 2 * kTextCellWidth, top, 1), "0") << "to the right";
+    }
+}
+
 // Box characters by the lines that leave the cell: up, down, left, right; 0 none, 1 single,
 // 2 double. Single lines run on row 7 and column 4, double ones on rows 6 and 9 and columns 2
 // and 6; a cell shows 9 columns, the ninth being the one that meets the next cell.
@@ -166,10 +226,10 @@ TEST_F(TextRenderTest, GoldenPixelRows) {
         {"corner and line row 6", 18, 6, "000000000000000000"},
         {"corner and line row 7", 18, 7, "000077777777777777"},
         {"corner and line row 8", 18, 8, "000070000000000000"},
-        {"shade row 14 over two cells", 45, 14, "4F44F44F44F44F44F4"},
-        {"shade row 15", 45, 15, "F44F44F44F44F44F44"},
-        {"shade row 0 of the next row of cells", 45, 16, "FF4FF4FF4FF4FF4FF4"},
-        {"shade row 1 of the next row of cells", 45, 17, "F44F44F44F44F44F44"},
+        {"shade row 14 over two cells", 45, 14, "4F4F4F4F44F4F4F4F4"},
+        {"shade row 15", 45, 15, "F4F4F4F44F4F4F4F44"},
+        {"shade row 0 of the next row of cells", 45, 16, "4F4F4F4F44F4F4F4F4"},
+        {"shade row 1 of the next row of cells", 45, 17, "F4F4F4F44F4F4F4F44"},
         {"half block, full block, inverse bullet row 7", 72, 7, "000000000AAAAAAAAAA00000AA0"},
         {"row 8", 72, 8, "CCCCCCCCCAAAAAAAAAA00000AA0"},
         {"row 15", 72, 15, "CCCCCCCCCAAAAAAAAAAAAAAAAA0"},
