@@ -1,0 +1,390 @@
+// A caller's run of appgen under tools/caller-sandbox.sh, the closest this machine allows to
+// the sandbox of contrib/appgen-telnet@.service: the unit's own ExecStart, the connection
+// handed in open as standard input and output (as systemd hands over an accepted socket, so
+// the sandbox keeps a network of its own), the caller answering the negotiation and any
+// cursor position query and typing all six sections. The form must be the headless run's
+// byte for byte and the log line the journal's; while the run waits for keys the program is
+// looked at from outside: no capabilities, no_new_privs, and none of the test's namespaces.
+// Places outside the state directory refuse the form with the caller told why, and a shell
+// in the same sandbox finds it read-only, its /tmp and processes private, and the host's
+// loopback out of reach. Without bwrap or user namespaces the script falls back to setpriv:
+// what that gives is checked, and the test reports a skip with the reason.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/bbs/telnet.h"
+#include "platform/host.h"
+#include "tests/appgen/appgen_run.h"
+#include "tests/platform/bbs/caller_session.h"
+#include "tests/platform/bbs/whole_run.h"
+#include "tests/support/child_process.h"
+#include "tests/support/pty_harness.h"
+
+namespace pc {
+namespace {
+
+using appgen_test::KeyScript;
+using appgen_test::TempFolder;
+using test::CallerSession;
+
+constexpr int kTimeout = 15'000;
+const std::string kAppgen = TAVIK_APPGEN;
+const std::string kSandbox = TAVIK_CALLER_SANDBOX;
+const std::string kUnit = TAVIK_TELNET_UNIT;
+// The state directory inside the sandbox (StateDirectory=appgen) and the user it runs as.
+const std::string kStateDirectory = "/var/lib/appgen";
+constexpr int kSandboxUser = 61184;
+// The mode of a caller's form under UMask=0027.
+constexpr mode_t kFormMode = 0640;
+
+// A cursor position query, and the report of a caller whose cursor is at the top left.
+constexpr std::string_view kCursorQuery = "\x1b[6n";
+constexpr std::string_view kCursorReport = "\x1b[1;1R";
+
+// What the sandbox script can make here: bwrap's namespaces, or only setpriv's part.
+struct Sandbox {
+    bool namespaces = false;
+    std::string reason; // why not, when not
+};
+
+// The script's standard output for these arguments.
+std::string RunSandboxScript(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), kSandbox);
+    child_process::Child child = child_process::Spawn(arguments, {});
+    int status = 0;
+    std::string output;
+    std::string errors;
+    child_process::WaitForExit(child, std::chrono::milliseconds(kTimeout), status, &output,
+                               &errors);
+    child_process::CloseChild(child);
+    return output + errors;
+}
+
+Sandbox ProbeSandbox() {
+    std::string output = RunSandboxScript({"--probe"});
+    if (!output.empty() && output.back() == '\n') output.pop_back();
+    if (output == "bwrap") return {true, {}};
+    return {false, output};
+}
+
+// The unit's ExecStart, split at blanks, with the program that was built.
+std::vector<std::string> UnitCommand() {
+    std::ifstream unit(kUnit);
+    std::string line;
+    std::vector<std::string> words;
+    while (std::getline(unit, line)) {
+        if (line.rfind("ExecStart=", 0) != 0) continue;
+        std::istringstream command(line.substr(10));
+        for (std::string word; command >> word;) words.push_back(word);
+    }
+    if (!words.empty()) words[0] = kAppgen;
+    return words;
+}
+
+// The script's arguments for a run of the unit's command with --forms at formsInside.
+std::vector<std::string> SandboxedRun(const std::string& formsOutside,
+                                      const std::string& formsInside) {
+    std::vector<std::string> arguments = {formsOutside};
+    for (const std::string& word : UnitCommand()) {
+        const bool formsValue = !arguments.empty() && arguments.back() == "--forms";
+        arguments.push_back(formsValue ? formsInside : word);
+    }
+    return arguments;
+}
+
+// The telnet client's answers to the server's offers (WILL ECHO, WILL SGA, WILL BINARY,
+// DO SGA, DO BINARY, DO NAWS), then its window size, 80 x 25.
+std::string NegotiationAnswers() {
+    using namespace telnet;
+    std::string bytes;
+    const auto command = [&](std::uint8_t verb, std::uint8_t option) {
+        bytes += {static_cast<char>(kIac), static_cast<char>(verb), static_cast<char>(option)};
+    };
+    command(kDo, kOptionEcho);
+    command(kDo, kOptionSuppressGoAhead);
+    command(kDo, kOptionBinary);
+    command(kWill, kOptionSuppressGoAhead);
+    command(kWill, kOptionBinary);
+    command(kWill, kOptionWindowSize);
+    bytes += {static_cast<char>(kIac),
+              static_cast<char>(kSubnegotiation),
+              static_cast<char>(kOptionWindowSize),
+              0,
+              kTextColumns,
+              0,
+              kTextRows,
+              static_cast<char>(kIac),
+              static_cast<char>(kSubnegotiationEnd)};
+    return bytes;
+}
+
+// A caller who answers each cursor position query as it arrives.
+struct Caller {
+    CallerSession session;
+    std::size_t queriesAnswered = 0;
+
+    void AnswerQueries() {
+        std::size_t queries = 0;
+        for (std::size_t at = session.data.find(kCursorQuery); at != std::string::npos;
+             at = session.data.find(kCursorQuery, at + 1))
+            ++queries;
+        for (; queriesAnswered < queries; ++queriesAnswered) session.Send(kCursorReport);
+    }
+    template <typename Done>
+    bool PumpUntil(Done done, int timeoutMilliseconds) {
+        return session.PumpUntil(
+            [&] {
+                AnswerQueries();
+                return done();
+            },
+            timeoutMilliseconds);
+    }
+    bool Shows(const TextScreen& screen) { return session.model.Compare(screen).empty(); }
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The value of a "Name:\tvalue" line of a /proc status file, "" when there is none.
+std::string StatusField(const std::string& status, const std::string& name) {
+    const std::size_t at = status.find("\n" + name + ":\t");
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + name.size() + 3;
+    return status.substr(start, status.find('\n', start) - start);
+}
+
+// The process named appgen at or below root: the script execs setpriv or bwrap, and bwrap
+// starts its command below an init of its own. -1 when there is none.
+pid_t FindAppgen(pid_t root) {
+    std::vector<pid_t> family = {root};
+    for (std::size_t next = 0; next < family.size(); ++next) {
+        const pid_t pid = family[next];
+        if (Slurp("/proc/" + std::to_string(pid) + "/comm") == "appgen\n") return pid;
+        std::istringstream children(
+            Slurp("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+        for (pid_t child = 0; children >> child;) family.push_back(child);
+    }
+    return -1;
+}
+
+std::string Namespace(const std::string& process, const std::string& kind) {
+    char target[64] = {};
+    const std::string link = "/proc/" + process + "/ns/" + kind;
+    return readlink(link.c_str(), target, sizeof target - 1) > 0 ? target : "unreadable";
+}
+
+// The program as it runs: no capability in any set, no_new_privs and, in the sandbox, other
+// namespaces than the test's.
+void ExpectConfined(pid_t program, bool namespaces) {
+    const std::string status = Slurp("/proc/" + std::to_string(program) + "/status");
+    ASSERT_NE(status, "");
+    for (const char* set : {"CapInh", "CapPrm", "CapEff", "CapAmb"})
+        EXPECT_EQ(StatusField(status, set), "0000000000000000") << set;
+    EXPECT_EQ(StatusField(status, "NoNewPrivs"), "1");
+    // Without user namespaces a normal user cannot empty the bounding set.
+    if (namespaces || geteuid() == 0) {
+        EXPECT_EQ(StatusField(status, "CapBnd"), "0000000000000000");
+    }
+    if (!namespaces) return;
+    for (const char* kind : {"user", "mnt", "pid", "ipc", "uts", "net"}) {
+        const std::string theirs = Namespace(std::to_string(program), kind);
+        EXPECT_NE(theirs, "unreadable") << kind;
+        EXPECT_NE(theirs, Namespace("self", kind)) << kind;
+    }
+}
+
+std::string RowText(const CallerSession& session, int row) {
+    std::string text;
+    for (int column = 0; column < kTextColumns; ++column)
+        text += static_cast<char>(
+            session.model.cells[static_cast<std::size_t>(CellOffset(column, row))]);
+    return text;
+}
+
+TEST(CallerSandbox, WholeRunUnderTheUnitsSandbox) {
+    const Sandbox sandbox = ProbeSandbox();
+    std::vector<KeyScript> checkpoints;
+    const KeyScript keys = test::WholeRunScript(checkpoints);
+    TempFolder headlessFolder;
+    ASSERT_TRUE(appgen_test::RunAppgen(keys, headlessFolder.fd()).finished);
+    const auto expectedForm = appgen_test::ReadFile(headlessFolder.file("WHOLE.APP"));
+
+    TempFolder forms;
+    const std::string formsInside = sandbox.namespaces ? kStateDirectory : forms.path();
+    Caller caller;
+    ASSERT_TRUE(caller.session.Start(kSandbox, test::Link::StandardStreams,
+                                     SandboxedRun(forms.path(), formsInside), forms.path()));
+    ASSERT_TRUE(
+        caller.PumpUntil([&] { return caller.session.telnetCommands.size() >= 18; }, kTimeout))
+        << caller.session.ErrorText();
+    caller.session.Send(NegotiationAnswers());
+    ASSERT_TRUE(caller.PumpUntil([&] { return caller.Shows(test::HeadlessScreen({})); }, kTimeout))
+        << caller.session.model.Compare(test::HeadlessScreen({})) << caller.session.ErrorText();
+    const pid_t program = FindAppgen(caller.session.Pid());
+    ASSERT_GT(program, 0);
+    ExpectConfined(program, sandbox.namespaces);
+
+    std::size_t sent = 0;
+    for (const KeyScript& checkpoint : test::TypingSteps(keys, checkpoints)) {
+        caller.session.Send(test::TelnetKeys(
+            {checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
+        sent = checkpoint.keys.size();
+        const TextScreen expected = test::HeadlessScreen(checkpoint);
+        caller.PumpUntil([&] { return caller.Shows(expected); }, kTimeout);
+        EXPECT_EQ(caller.session.model.Compare(expected), "") << "after " << sent << " keys";
+    }
+    caller.session.Send(
+        test::TelnetKeys({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
+    ASSERT_TRUE(caller.session.WaitForExit(kTimeout));
+    EXPECT_EQ(caller.session.exitCode, 1) << caller.session.ErrorText();
+    ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
+    EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);
+    struct stat form {};
+    ASSERT_EQ(stat(forms.file("WHOLE.APP").c_str(), &form), 0);
+    EXPECT_EQ(form.st_mode & 0777, kFormMode);
+    // The journal's line: the folder as the program sees it.
+    char formsPath[PATH_MAX];
+    ASSERT_NE(realpath(forms.path().c_str(), formsPath), nullptr);
+    const std::string shownFolder = sandbox.namespaces ? kStateDirectory : formsPath;
+    EXPECT_EQ(caller.session.ErrorText(),
+              "appgen: node -, alias -, form \"" + shownFolder + "/WHOLE.APP\", saved\n");
+    if (!sandbox.namespaces)
+        GTEST_SKIP() << "no namespaces, only setpriv's part was checked: " << sandbox.reason;
+}
+
+// The root and the folder that holds the state directory: the caller's name is refused with
+// the reason under it, the run goes on until the caller hangs up (the log names the name
+// last typed), and nothing is written anywhere.
+TEST(CallerSandbox, PlacesOutsideTheStateDirectoryRefuseTheForm) {
+    const Sandbox sandbox = ProbeSandbox();
+    // bwrap: read-only mounts; setpriv: folders the unprivileged user may not write to.
+    const std::string why =
+        sandbox.namespaces ? "the disk is write-protected" : "permission denied";
+    for (const std::string folder : {"/", "/var/lib"}) {
+        SCOPED_TRACE(folder);
+        TempFolder forms;
+        Caller caller;
+        ASSERT_TRUE(caller.session.Start(kSandbox, test::Link::StandardStreams,
+                                         SandboxedRun(forms.path(), folder), forms.path()));
+        caller.session.Send(NegotiationAnswers());
+        caller.session.Send(test::TelnetKeys(KeyScript().type("REFUSED.APP").enter().keys));
+        const std::string message = "Cannot create \"REFUSED.APP\": " + why + ".";
+        ASSERT_TRUE(caller.PumpUntil(
+            [&] { return RowText(caller.session, 22).find(message) != std::string::npos; },
+            kTimeout))
+            << RowText(caller.session, 22) << caller.session.ErrorText();
+        caller.session.HangUp();
+        ASSERT_TRUE(caller.session.WaitForExit(kTimeout));
+        EXPECT_EQ(caller.session.exitCode, kHangUpStatus);
+        EXPECT_EQ(
+            caller.session.ErrorText(),
+            "appgen: node -, alias -, form \"REFUSED.APP\", not saved (the caller hung up)\n");
+        EXPECT_TRUE(forms.names().empty());
+        EXPECT_NE(access((folder + "/REFUSED.APP").c_str(), F_OK), 0);
+    }
+    if (!sandbox.namespaces)
+        GTEST_SKIP() << "no namespaces, only setpriv's part was checked: " << sandbox.reason;
+}
+
+// A listening socket on the host's loopback, the port it got.
+struct Listener {
+    int socket = -1;
+    int port = 0;
+    Listener() {
+        socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(socket, 1) == 0 &&
+            getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~Listener() { close(socket); }
+};
+
+TEST(CallerSandbox, AShellInTheSandboxFindsItClosed) {
+    const Sandbox sandbox = ProbeSandbox();
+    TempFolder forms;
+    Listener listener;
+    ASSERT_GT(listener.port, 0);
+    struct Case {
+        std::string place;
+        bool writable; // with bwrap; without namespaces /tmp and /var/tmp are the host's
+    };
+    const std::vector<Case> cases = {
+        {sandbox.namespaces ? kStateDirectory : forms.path(), true},
+        {"/", false},
+        {"/etc", false},
+        {"/usr", false},
+        {"/var/lib", false},
+        {"/tmp", true},
+        {"/var/tmp", true},
+    };
+    // A name in /tmp that outside is free: the test's own folder's, and more.
+    const std::string tmpProbe = forms.path() + ".probe";
+    std::string script = "status() { grep \"^$1:\" /proc/self/status | cut -f2; }\n"
+                         "for set in CapPrm CapEff CapAmb CapBnd NoNewPrivs; do echo \"$set: "
+                         "$(status $set)\"; done\n"
+                         "echo \"user: $(id -u)\"\n"
+                         "echo \"processes: $(ls /proc | grep -c '^[0-9]')\"\n"
+                         "echo \"loopback: $( (exec 3<>/dev/tcp/127.0.0.1/" +
+                         std::to_string(listener.port) +
+                         ") 2>/dev/null && echo reached || echo refused)\"\n";
+    for (const Case& c : cases) {
+        const std::string probe = c.place == "/tmp" ? tmpProbe
+                                  : c.place == "/"  ? "/SANDBOX.PROBE"
+                                                    : c.place + "/SANDBOX.PROBE";
+        script += "touch '" + probe + "' 2>/dev/null && echo '" + c.place +
+                  ": writable' || echo '" + c.place + ": refused'\n";
+    }
+    // A shell in the same sandbox says what it sees, a line "what: answer" for each.
+    const std::string shown = "\n" + RunSandboxScript({forms.path(), "/bin/bash", "-c", script});
+    const auto answer = [&](const std::string& what) {
+        const std::size_t at = shown.find("\n" + what + ": ");
+        if (at == std::string::npos) return std::string("(none)");
+        const std::size_t start = at + what.size() + 3;
+        return shown.substr(start, shown.find('\n', start) - start);
+    };
+    for (const char* set : {"CapPrm", "CapEff", "CapAmb"})
+        EXPECT_EQ(answer(set), "0000000000000000") << set << shown;
+    // Without user namespaces a normal user cannot empty the bounding set.
+    if (sandbox.namespaces || geteuid() == 0) {
+        EXPECT_EQ(answer("CapBnd"), "0000000000000000");
+    }
+    EXPECT_EQ(answer("NoNewPrivs"), "1");
+    EXPECT_EQ(answer("user"), sandbox.namespaces || geteuid() == 0 ? std::to_string(kSandboxUser)
+                                                                   : std::to_string(geteuid()));
+    for (const Case& c : cases) {
+        if (sandbox.namespaces || !c.writable || c.place == forms.path()) {
+            EXPECT_EQ(answer(c.place), c.writable ? "writable" : "refused") << c.place;
+        }
+    }
+    EXPECT_EQ(forms.names(), std::vector<std::string>{"SANDBOX.PROBE"});
+    if (!sandbox.namespaces) {
+        unlink(tmpProbe.c_str());
+        unlink("/var/tmp/SANDBOX.PROBE");
+        GTEST_SKIP() << "no namespaces, only setpriv's part was checked: " << sandbox.reason;
+    }
+    // bash, the command substitution's ls and grep, and bwrap's init: a few, not the host's.
+    EXPECT_LE(std::stoi(answer("processes")), 8) << shown;
+    EXPECT_EQ(answer("loopback"), "refused");
+    EXPECT_NE(access(tmpProbe.c_str(), F_OK), 0) << "the sandbox's /tmp is the host's";
+    EXPECT_NE(access("/var/tmp/SANDBOX.PROBE", F_OK), 0) << "the sandbox's /var/tmp is the host's";
+}
+
+} // namespace
+} // namespace pc
