@@ -8,7 +8,8 @@
 #       prints "bwrap" when the sandbox can be made here, else "setpriv: REASON"
 #   tools/caller-sandbox.sh FORMS PROGRAM [ARGUMENT...]
 #       runs PROGRAM; with bwrap FORMS is the state directory /var/lib/appgen inside (the only
-#       place it may write besides its private /tmp), with setpriv FORMS stays where it is
+#       place it may write besides its private /tmp and /var/tmp), with setpriv FORMS stays
+#       where it is
 #
 # Where bwrap is missing or cannot make namespaces (no user namespaces for this user, a
 # container that forbids them), setpriv takes what is left: no capabilities, no_new_privs
@@ -21,7 +22,6 @@ set -euo pipefail
 
 # DynamicUser=yes: a user of its own from systemd's dynamic range.
 readonly kUser=61184
-readonly kStateDirectory=/var/lib/appgen
 
 # The namespaces and mounts, one group per unit setting.
 sandbox_options() {
@@ -49,10 +49,12 @@ sandbox_options() {
     [ -d "$home" ] && options+=(--tmpfs "$home")
   done
   [ -n "$program" ] && options+=(--ro-bind "$program" "$program")
-  # StateDirectory=appgen: a mount point needs a folder to stand on, so /var/lib is an empty
-  # file system made read-only again once the state directory stands in it.
-  [ -n "$forms" ] && options+=(--tmpfs /var/lib --bind "$forms" "$kStateDirectory"
-                               --remount-ro /var/lib)
+  # StateDirectory=appgen with DynamicUser=yes: the folder is /var/lib/private/appgen, and
+  # /var/lib/appgen a link to it. A mount point needs a folder to stand on, so /var/lib is an
+  # empty file system, made read-only again once the state directory stands in it.
+  [ -n "$forms" ] && options+=(--tmpfs /var/lib --perms 0700 --dir /var/lib/private
+                               --bind "$forms" /var/lib/private/appgen
+                               --symlink private/appgen /var/lib/appgen --remount-ro /var/lib)
   # The service's environment is systemd's few variables; a sanitizer build keeps its options.
   options+=(--clearenv --setenv PATH /usr/local/bin:/usr/bin:/bin --chdir /)
   local name

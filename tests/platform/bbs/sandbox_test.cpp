@@ -41,8 +41,10 @@ constexpr int kTimeout = 15'000;
 const std::string kAppgen = TAVIK_APPGEN;
 const std::string kSandbox = TAVIK_CALLER_SANDBOX;
 const std::string kUnit = TAVIK_TELNET_UNIT;
-// The state directory inside the sandbox (StateDirectory=appgen) and the user it runs as.
+// The state directory inside the sandbox (StateDirectory=appgen), the folder it links to
+// (DynamicUser=yes), as the program names it in its log line, and the user it runs as.
 const std::string kStateDirectory = "/var/lib/appgen";
+const std::string kStateFolder = "/var/lib/private/appgen";
 constexpr int kSandboxUser = 61184;
 // The mode of a caller's form under UMask=0027.
 constexpr mode_t kFormMode = 0640;
@@ -257,7 +259,7 @@ TEST(CallerSandbox, WholeRunUnderTheUnitsSandbox) {
     // The journal's line: the folder as the program sees it.
     char formsPath[PATH_MAX];
     ASSERT_NE(realpath(forms.path().c_str(), formsPath), nullptr);
-    const std::string shownFolder = sandbox.namespaces ? kStateDirectory : formsPath;
+    const std::string shownFolder = sandbox.namespaces ? kStateFolder : formsPath;
     EXPECT_EQ(caller.session.ErrorText(),
               "appgen: node -, alias -, form \"" + shownFolder + "/WHOLE.APP\", saved\n");
     if (!sandbox.namespaces)
