@@ -59,10 +59,11 @@ struct Sandbox {
     std::string reason; // why not, when not
 };
 
-// The script's standard output for these arguments.
-std::string RunSandboxScript(std::vector<std::string> arguments) {
+// The script's standard output and error for these arguments.
+std::string RunSandboxScript(std::vector<std::string> arguments,
+                             const child_process::Environment& environment = {}) {
     arguments.insert(arguments.begin(), kSandbox);
-    child_process::Child child = child_process::Spawn(arguments, {});
+    child_process::Child child = child_process::Spawn(arguments, environment);
     int status = 0;
     std::string output;
     std::string errors;
@@ -318,74 +319,93 @@ struct Listener {
     ~Listener() { close(socket); }
 };
 
+// The places a shell in the sandbox tries to write to; writable says where it may with bwrap
+// (without namespaces /tmp and /var/tmp are the host's and are not asked about).
+struct Place {
+    std::string path;
+    std::string probe; // the file it creates
+    bool writable;
+};
+
+std::vector<Place> Places(const Sandbox& sandbox, const TempFolder& forms) {
+    const std::string folder = sandbox.namespaces ? kStateDirectory : forms.path();
+    return {
+        {folder, folder + "/SANDBOX.PROBE", true},
+        {"/", "/SANDBOX.PROBE", false},
+        {"/etc", "/etc/SANDBOX.PROBE", false},
+        {"/usr", "/usr/SANDBOX.PROBE", false},
+        {"/var/lib", "/var/lib/SANDBOX.PROBE", false},
+        // A name that is free outside: the test's own folder's, and more.
+        {"/tmp", forms.path() + ".probe", true},
+        {"/var/tmp", "/var/tmp/" + forms.path().substr(5) + ".probe", true},
+    };
+}
+
+// A line "what: answer" for each thing the shell is asked.
+std::string ShellScript(const std::vector<Place>& places, int port) {
+    std::string script = R"sh(status() { grep "^$1:" /proc/self/status | cut -f2; }
+for set in CapPrm CapEff CapAmb CapBnd NoNewPrivs; do echo "$set: $(status $set)"; done
+echo "user: $(id -u)"
+echo "processes: $(ls /proc | grep -c '^[0-9]')"
+echo "home entries: $(find /home /root /run/user -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)"
+echo "marker: ${TAVIK_SANDBOX_MARKER:-unset}"
+echo "new user namespace: $(unshare --user true 2>/dev/null && echo made || echo refused)"
+)sh";
+    script += "echo \"loopback: $( (exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port) +
+              ") 2>/dev/null && echo reached || echo refused)\"\n";
+    for (const Place& place : places)
+        script += "touch '" + place.probe + "' 2>/dev/null && echo '" + place.path +
+                  ": writable' || echo '" + place.path + ": refused'\n";
+    return script;
+}
+
+// The answer after "what: " in the shell's lines ("\n" first), "(none)" when it is missing.
+std::string Answer(const std::string& shown, const std::string& what) {
+    const std::size_t at = shown.find("\n" + what + ": ");
+    if (at == std::string::npos) return "(none)";
+    const std::size_t start = at + what.size() + 3;
+    return shown.substr(start, shown.find('\n', start) - start);
+}
+
 TEST(CallerSandbox, AShellInTheSandboxFindsItClosed) {
     const Sandbox sandbox = ProbeSandbox();
     TempFolder forms;
     Listener listener;
     ASSERT_GT(listener.port, 0);
-    struct Case {
-        std::string place;
-        bool writable; // with bwrap; without namespaces /tmp and /var/tmp are the host's
-    };
-    const std::vector<Case> cases = {
-        {sandbox.namespaces ? kStateDirectory : forms.path(), true},
-        {"/", false},
-        {"/etc", false},
-        {"/usr", false},
-        {"/var/lib", false},
-        {"/tmp", true},
-        {"/var/tmp", true},
-    };
-    // A name in /tmp that outside is free: the test's own folder's, and more.
-    const std::string tmpProbe = forms.path() + ".probe";
-    std::string script = "status() { grep \"^$1:\" /proc/self/status | cut -f2; }\n"
-                         "for set in CapPrm CapEff CapAmb CapBnd NoNewPrivs; do echo \"$set: "
-                         "$(status $set)\"; done\n"
-                         "echo \"user: $(id -u)\"\n"
-                         "echo \"processes: $(ls /proc | grep -c '^[0-9]')\"\n"
-                         "echo \"loopback: $( (exec 3<>/dev/tcp/127.0.0.1/" +
-                         std::to_string(listener.port) +
-                         ") 2>/dev/null && echo reached || echo refused)\"\n";
-    for (const Case& c : cases) {
-        const std::string probe = c.place == "/tmp" ? tmpProbe
-                                  : c.place == "/"  ? "/SANDBOX.PROBE"
-                                                    : c.place + "/SANDBOX.PROBE";
-        script += "touch '" + probe + "' 2>/dev/null && echo '" + c.place +
-                  ": writable' || echo '" + c.place + ": refused'\n";
-    }
-    // A shell in the same sandbox says what it sees, a line "what: answer" for each.
-    const std::string shown = "\n" + RunSandboxScript({forms.path(), "/bin/bash", "-c", script});
-    const auto answer = [&](const std::string& what) {
-        const std::size_t at = shown.find("\n" + what + ": ");
-        if (at == std::string::npos) return std::string("(none)");
-        const std::size_t start = at + what.size() + 3;
-        return shown.substr(start, shown.find('\n', start) - start);
-    };
+    const std::vector<Place> places = Places(sandbox, forms);
+    const std::string shown = "\n" + RunSandboxScript({forms.path(), "/bin/bash", "-c",
+                                                       ShellScript(places, listener.port)},
+                                                      {{"TAVIK_SANDBOX_MARKER", "outside"}});
     for (const char* set : {"CapPrm", "CapEff", "CapAmb"})
-        EXPECT_EQ(answer(set), "0000000000000000") << set << shown;
+        EXPECT_EQ(Answer(shown, set), "0000000000000000") << set << shown;
     // Without user namespaces a normal user cannot empty the bounding set.
-    if (sandbox.namespaces || geteuid() == 0) {
-        EXPECT_EQ(answer("CapBnd"), "0000000000000000");
+    const bool dropsUser = sandbox.namespaces || geteuid() == 0;
+    if (dropsUser) {
+        EXPECT_EQ(Answer(shown, "CapBnd"), "0000000000000000");
     }
-    EXPECT_EQ(answer("NoNewPrivs"), "1");
-    EXPECT_EQ(answer("user"), sandbox.namespaces || geteuid() == 0 ? std::to_string(kSandboxUser)
-                                                                   : std::to_string(geteuid()));
-    for (const Case& c : cases) {
-        if (sandbox.namespaces || !c.writable || c.place == forms.path()) {
-            EXPECT_EQ(answer(c.place), c.writable ? "writable" : "refused") << c.place;
+    EXPECT_EQ(Answer(shown, "NoNewPrivs"), "1");
+    EXPECT_EQ(Answer(shown, "user"), std::to_string(dropsUser ? kSandboxUser : geteuid()));
+    for (const Place& place : places) {
+        const std::string answer = Answer(shown, place.path);
+        if (sandbox.namespaces || !place.writable || place.path == forms.path()) {
+            EXPECT_EQ(answer, place.writable ? "writable" : "refused") << place.path;
+        }
+        // What got out (the sandbox failed, or it is the host's /tmp) is not left behind.
+        if (answer == "writable" && place.path != kStateDirectory && place.path != forms.path() &&
+            access(place.probe.c_str(), F_OK) == 0) {
+            EXPECT_FALSE(sandbox.namespaces) << place.probe << " was written on the host";
+            unlink(place.probe.c_str());
         }
     }
     EXPECT_EQ(forms.names(), std::vector<std::string>{"SANDBOX.PROBE"});
-    if (!sandbox.namespaces) {
-        unlink(tmpProbe.c_str());
-        unlink("/var/tmp/SANDBOX.PROBE");
+    if (!sandbox.namespaces)
         GTEST_SKIP() << "no namespaces, only setpriv's part was checked: " << sandbox.reason;
-    }
     // bash, the command substitution's ls and grep, and bwrap's init: a few, not the host's.
-    EXPECT_LE(std::stoi(answer("processes")), 8) << shown;
-    EXPECT_EQ(answer("loopback"), "refused");
-    EXPECT_NE(access(tmpProbe.c_str(), F_OK), 0) << "the sandbox's /tmp is the host's";
-    EXPECT_NE(access("/var/tmp/SANDBOX.PROBE", F_OK), 0) << "the sandbox's /var/tmp is the host's";
+    EXPECT_LE(std::stoi(Answer(shown, "processes")), 8) << shown;
+    EXPECT_EQ(Answer(shown, "home entries"), "0");
+    EXPECT_EQ(Answer(shown, "marker"), "unset");
+    EXPECT_EQ(Answer(shown, "new user namespace"), "refused");
+    EXPECT_EQ(Answer(shown, "loopback"), "refused");
 }
 
 } // namespace
