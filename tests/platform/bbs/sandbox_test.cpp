@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <netinet/in.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
@@ -59,10 +60,9 @@ struct Sandbox {
     std::string reason; // why not, when not
 };
 
-// The script's standard output and error for these arguments.
-std::string RunSandboxScript(std::vector<std::string> arguments,
-                             const child_process::Environment& environment = {}) {
-    arguments.insert(arguments.begin(), kSandbox);
+// A program's standard output and error.
+std::string RunProgram(const std::vector<std::string>& arguments,
+                       const child_process::Environment& environment = {}) {
     child_process::Child child = child_process::Spawn(arguments, environment);
     int status = 0;
     std::string output;
@@ -71,6 +71,13 @@ std::string RunSandboxScript(std::vector<std::string> arguments,
                                &errors);
     child_process::CloseChild(child);
     return output + errors;
+}
+
+// The sandbox script's standard output and error for these arguments.
+std::string RunSandboxScript(std::vector<std::string> arguments,
+                             const child_process::Environment& environment = {}) {
+    arguments.insert(arguments.begin(), kSandbox);
+    return RunProgram(arguments, environment);
 }
 
 Sandbox ProbeSandbox() {
@@ -216,29 +223,23 @@ std::string RowText(const CallerSession& session, int row) {
     return text;
 }
 
-TEST(CallerSandbox, WholeRunUnderTheUnitsSandbox) {
-    const Sandbox sandbox = ProbeSandbox();
-    std::vector<KeyScript> checkpoints;
-    const KeyScript keys = test::WholeRunScript(checkpoints);
-    TempFolder headlessFolder;
-    ASSERT_TRUE(appgen_test::RunAppgen(keys, headlessFolder.fd()).finished);
-    const auto expectedForm = appgen_test::ReadFile(headlessFolder.file("WHOLE.APP"));
-
-    TempFolder forms;
-    const std::string formsInside = sandbox.namespaces ? kStateDirectory : forms.path();
-    Caller caller;
-    ASSERT_TRUE(caller.session.Start(kSandbox, test::Link::StandardStreams,
-                                     SandboxedRun(forms.path(), formsInside), forms.path()));
+// Starts the caller's run (program and arguments), answers the server's offers once they
+// came and waits for the first screen.
+void StartAndNegotiate(Caller& caller, const std::string& program,
+                       const std::vector<std::string>& arguments, const std::string& folder) {
+    ASSERT_TRUE(caller.session.Start(program, test::Link::StandardStreams, arguments, folder));
     ASSERT_TRUE(
         caller.PumpUntil([&] { return caller.session.telnetCommands.size() >= 18; }, kTimeout))
         << caller.session.ErrorText();
     caller.session.Send(NegotiationAnswers());
     ASSERT_TRUE(caller.PumpUntil([&] { return caller.Shows(test::HeadlessScreen({})); }, kTimeout))
         << caller.session.model.Compare(test::HeadlessScreen({})) << caller.session.ErrorText();
-    const pid_t program = FindAppgen(caller.session.Pid());
-    ASSERT_GT(program, 0);
-    ExpectConfined(program, sandbox.namespaces);
+}
 
+// Types the whole run as a person does, each step's screen the headless run's, and waits for
+// the end.
+void TypeWholeRun(Caller& caller, const KeyScript& keys,
+                  const std::vector<KeyScript>& checkpoints) {
     std::size_t sent = 0;
     for (const KeyScript& checkpoint : test::TypingSteps(keys, checkpoints)) {
         caller.session.Send(test::TelnetKeys(
@@ -252,6 +253,26 @@ TEST(CallerSandbox, WholeRunUnderTheUnitsSandbox) {
         test::TelnetKeys({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
     ASSERT_TRUE(caller.session.WaitForExit(kTimeout));
     EXPECT_EQ(caller.session.exitCode, 1) << caller.session.ErrorText();
+}
+
+TEST(CallerSandbox, WholeRunUnderTheUnitsSandbox) {
+    const Sandbox sandbox = ProbeSandbox();
+    std::vector<KeyScript> checkpoints;
+    const KeyScript keys = test::WholeRunScript(checkpoints);
+    TempFolder headlessFolder;
+    ASSERT_TRUE(appgen_test::RunAppgen(keys, headlessFolder.fd()).finished);
+    const auto expectedForm = appgen_test::ReadFile(headlessFolder.file("WHOLE.APP"));
+
+    TempFolder forms;
+    const std::string formsInside = sandbox.namespaces ? kStateDirectory : forms.path();
+    Caller caller;
+    StartAndNegotiate(caller, kSandbox, SandboxedRun(forms.path(), formsInside), forms.path());
+    if (HasFatalFailure()) return;
+    const pid_t program = FindAppgen(caller.session.Pid());
+    ASSERT_GT(program, 0);
+    ExpectConfined(program, sandbox.namespaces);
+    TypeWholeRun(caller, keys, checkpoints);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
     EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);
     struct stat form {};
@@ -265,6 +286,124 @@ TEST(CallerSandbox, WholeRunUnderTheUnitsSandbox) {
               "appgen: node -, alias -, form \"" + shownFolder + "/WHOLE.APP\", saved\n");
     if (!sandbox.namespaces)
         GTEST_SKIP() << "no namespaces, only setpriv's part was checked: " << sandbox.reason;
+}
+
+// The system calls of a systemd-analyze set, nested sets opened: its listing is the set's
+// name, then a name a line, with comments after a "#".
+void AddSyscallSet(const std::string& analyzer, const std::string& set,
+                   std::set<std::string>& calls, std::set<std::string>& opened) {
+    if (!opened.insert(set).second) return;
+    std::istringstream listing(RunProgram({analyzer, "syscall-filter", set}));
+    std::string line;
+    std::getline(listing, line);
+    for (std::string word; listing >> word;) {
+        if (word[0] == '#') {
+            std::getline(listing, line);
+        } else if (word[0] == '@') {
+            AddSyscallSet(analyzer, word, calls, opened);
+        } else {
+            calls.insert(word);
+        }
+    }
+}
+
+// The unit's SystemCallFilter lines: the calls allowed, less those after a "~".
+struct SyscallFilter {
+    std::set<std::string> allowed;
+    std::set<std::string> denied;
+};
+
+SyscallFilter UnitSyscallFilter(const std::string& analyzer) {
+    SyscallFilter filter;
+    std::set<std::string> opened;
+    std::ifstream unit(kUnit);
+    const std::string key = "SystemCallFilter=";
+    for (std::string line; std::getline(unit, line);) {
+        if (line.rfind(key, 0) != 0) continue;
+        const bool deny = line.size() > key.size() && line[key.size()] == '~';
+        std::istringstream names(line.substr(key.size() + (deny ? 1 : 0)));
+        std::set<std::string> calls;
+        for (std::string name; names >> name;) {
+            opened.clear();
+            if (name[0] == '@') {
+                AddSyscallSet(analyzer, name, calls, opened);
+            } else {
+                calls.insert(name);
+            }
+        }
+        (deny ? filter.denied : filter.allowed).merge(calls);
+    }
+    return filter;
+}
+
+// The calls appgen made, one line each, from strace's files (one a process, -ff): those
+// after the execve of appgen, without strace's notes of signals and the end.
+std::vector<std::string> AppgenCalls(const TempFolder& traces) {
+    const std::string start = "execve(\"" + kAppgen + "\"";
+    std::vector<std::string> calls;
+    for (const std::string& name : traces.names()) {
+        std::istringstream trace(Slurp(traces.file(name)));
+        bool started = false;
+        for (std::string line; std::getline(trace, line);) {
+            started = started || line.rfind(start, 0) == 0;
+            if (started && line.rfind("---", 0) != 0 && line.rfind("+++", 0) != 0)
+                calls.push_back(line);
+        }
+    }
+    return calls;
+}
+
+// What the unit's seccomp settings would refuse in one call, "" when nothing.
+std::string Refusal(const std::string& call, const SyscallFilter& filter) {
+    const std::string name = call.substr(0, call.find('('));
+    if (filter.allowed.count(name) == 0 || filter.denied.count(name) != 0)
+        return name + " (SystemCallFilter)";
+    if (name == "socket" && call.find("AF_UNIX") == std::string::npos)
+        return call + " (RestrictAddressFamilies)";
+    if (call.find("PROT_WRITE|PROT_EXEC") != std::string::npos)
+        return call + " (MemoryDenyWriteExecute)";
+    if (name == "personality") return call + " (LockPersonality)";
+    return {};
+}
+
+// The part of the unit the sandbox leaves out, its seccomp settings, checked on what a whole
+// run in the sandbox really calls (strace outside it, following bwrap into it).
+TEST(CallerSandbox, AWholeRunCallsOnlyWhatTheUnitsFilterAllows) {
+#ifdef TAVIK_SANITIZED
+    GTEST_SKIP() << "the sanitizers' runtime makes system calls of its own";
+#endif
+    const std::string strace = child_process::FindOnPath("strace");
+    const std::string analyzer = child_process::FindOnPath("systemd-analyze");
+    if (strace.empty() || analyzer.empty())
+        GTEST_SKIP() << "needs strace and systemd-analyze (tools/install-deps.sh --tests)";
+    const SyscallFilter filter = UnitSyscallFilter(analyzer);
+    ASSERT_GT(filter.allowed.size(), 100u) << "the unit's @system-service, opened";
+    ASSERT_GT(filter.denied.size(), 10u) << "the unit's ~@privileged @resources, opened";
+    const Sandbox sandbox = ProbeSandbox();
+    std::vector<KeyScript> checkpoints;
+    const KeyScript keys = test::WholeRunScript(checkpoints);
+    TempFolder forms;
+    TempFolder traces;
+    std::vector<std::string> arguments = {"-ff", "-qq", "-o", traces.file("call"), kSandbox};
+    for (const std::string& word :
+         SandboxedRun(forms.path(), sandbox.namespaces ? kStateDirectory : forms.path()))
+        arguments.push_back(word);
+    Caller caller;
+    StartAndNegotiate(caller, strace, arguments, forms.path());
+    if (HasFatalFailure()) return;
+    TypeWholeRun(caller, keys, checkpoints);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
+    const std::vector<std::string> calls = AppgenCalls(traces);
+    ASSERT_GT(calls.size(), 100u) << "appgen's calls were not traced";
+    std::set<std::string> refused;
+    for (const std::string& call : calls)
+        if (const std::string why = Refusal(call, filter); !why.empty()) refused.insert(why);
+    std::string list;
+    for (const std::string& why : refused) list += why + "\n";
+    EXPECT_EQ(list, "") << "the unit would refuse these";
+    if (!sandbox.namespaces)
+        GTEST_SKIP() << "no namespaces, the calls were traced under setpriv: " << sandbox.reason;
 }
 
 // The root and the folder that holds the state directory: the caller's name is refused with
