@@ -17,7 +17,8 @@
 #
 # Not mirrored: the unit's seccomp settings (SystemCallFilter, RestrictAddressFamilies,
 # MemoryDenyWriteExecute, LockPersonality, RestrictRealtime, RestrictSUIDSGID), which bwrap
-# takes only as a compiled filter, and its cgroup limits (TasksMax, MemoryMax).
+# takes only as a compiled filter (tests/platform/bbs/sandbox_test.cpp holds a traced run to
+# them instead), and its cgroup limits (TasksMax, MemoryMax).
 set -euo pipefail
 
 # DynamicUser=yes: a user of its own from systemd's dynamic range.

@@ -7,8 +7,9 @@
 // looked at from outside: no capabilities, no_new_privs, and none of the test's namespaces.
 // Places outside the state directory refuse the form with the caller told why, and a shell
 // in the same sandbox finds it read-only, its /tmp and processes private, and the host's
-// loopback out of reach. Without bwrap or user namespaces the script falls back to setpriv:
-// what that gives is checked, and the test reports a skip with the reason.
+// loopback out of reach. What bwrap cannot mirror, the unit's seccomp settings, is held to a
+// whole run traced with strace. Without bwrap or user namespaces the script falls back to
+// setpriv: what that gives is checked, and each test reports a skip with the reason.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
