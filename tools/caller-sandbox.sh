@@ -28,20 +28,20 @@ readonly kUser=61184
 sandbox_options() {
   local forms=$1 program=$2
   local options=(
-    --die-with-parent      # the run ends with the connection's holder
-    --new-session          # a session of its own, no controlling terminal
-    --unshare-user --uid "$kUser" --gid "$kUser" --disable-userns  # PrivateUsers, DynamicUser,
-                                                                   # RestrictNamespaces
-    --unshare-pid                  # its own processes
-    --unshare-ipc                  # RemoveIPC
-    --unshare-uts --hostname appgen # ProtectHostname
-    --unshare-net                  # PrivateNetwork, IPAddressDeny
-    --unshare-cgroup-try           # ProtectControlGroups
-    --cap-drop ALL                 # CapabilityBoundingSet=, AmbientCapabilities=
+    --die-with-parent            # the run ends with the test that holds the connection
+    --new-session                # a session of its own, no controlling terminal
+    # PrivateUsers, DynamicUser, RestrictNamespaces
+    --unshare-user --uid "$kUser" --gid "$kUser" --disable-userns
+    --unshare-pid                # its own processes
+    --unshare-ipc                # RemoveIPC
+    --unshare-uts --hostname appgen  # ProtectHostname
+    --unshare-net                # PrivateNetwork, IPAddressDeny
+    --unshare-cgroup-try         # ProtectControlGroups
+    --cap-drop ALL               # CapabilityBoundingSet=, AmbientCapabilities=
     # The mounts in order, each on what the ones before it made.
-    --ro-bind / /                  # ProtectSystem=strict
-    --proc /proc                   # ProtectProc=invisible, ProcSubset=pid: its own processes
-    --dev /dev                     # PrivateDevices
+    --ro-bind / /                # ProtectSystem=strict
+    --proc /proc                 # ProtectProc=invisible, ProcSubset=pid: its own processes
+    --dev /dev                   # PrivateDevices
     --tmpfs /tmp --tmpfs /var/tmp  # PrivateTmp
   )
   # ProtectHome=yes; the program is seen again where it lies, as /usr/bin/appgen is.

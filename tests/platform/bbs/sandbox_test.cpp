@@ -85,6 +85,8 @@ Sandbox ProbeSandbox() {
     std::string output = RunSandboxScript({"--probe"});
     if (!output.empty() && output.back() == '\n') output.pop_back();
     if (output == "bwrap") return {true, {}};
+    const std::string fallback = "setpriv: ";
+    if (output.rfind(fallback, 0) == 0) output.erase(0, fallback.size());
     return {false, output};
 }
 
@@ -403,8 +405,6 @@ TEST(CallerSandbox, AWholeRunCallsOnlyWhatTheUnitsFilterAllows) {
     std::string list;
     for (const std::string& why : refused) list += why + "\n";
     EXPECT_EQ(list, "") << "the unit would refuse these";
-    if (!sandbox.namespaces)
-        GTEST_SKIP() << "no namespaces, the calls were traced under setpriv: " << sandbox.reason;
 }
 
 // The root and the folder that holds the state directory: the caller's name is refused with
