@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <cstdio>
 #include <fstream>
 #include <netinet/in.h>
 #include <set>
@@ -95,9 +94,10 @@ std::vector<std::string> UnitCommand() {
     std::ifstream unit(kUnit);
     std::string line;
     std::vector<std::string> words;
+    const std::string key = "ExecStart=";
     while (std::getline(unit, line)) {
-        if (line.rfind("ExecStart=", 0) != 0) continue;
-        std::istringstream command(line.substr(10));
+        if (line.rfind(key, 0) != 0) continue;
+        std::istringstream command(line.substr(key.size()));
         for (std::string word; command >> word;) words.push_back(word);
     }
     if (!words.empty()) words[0] = kAppgen;
@@ -119,26 +119,18 @@ std::vector<std::string> SandboxedRun(const std::string& formsOutside,
 // DO SGA, DO BINARY, DO NAWS), then its window size, 80 x 25.
 std::string NegotiationAnswers() {
     using namespace telnet;
-    std::string bytes;
-    const auto command = [&](std::uint8_t verb, std::uint8_t option) {
-        bytes += {static_cast<char>(kIac), static_cast<char>(verb), static_cast<char>(option)};
-    };
-    command(kDo, kOptionEcho);
-    command(kDo, kOptionSuppressGoAhead);
-    command(kDo, kOptionBinary);
-    command(kWill, kOptionSuppressGoAhead);
-    command(kWill, kOptionBinary);
-    command(kWill, kOptionWindowSize);
-    bytes += {static_cast<char>(kIac),
-              static_cast<char>(kSubnegotiation),
-              static_cast<char>(kOptionWindowSize),
-              0,
-              kTextColumns,
-              0,
-              kTextRows,
-              static_cast<char>(kIac),
-              static_cast<char>(kSubnegotiationEnd)};
-    return bytes;
+    // clang-format off
+    constexpr std::uint8_t kAnswers[] = {
+        kIac, kDo, kOptionEcho,
+        kIac, kDo, kOptionSuppressGoAhead,
+        kIac, kDo, kOptionBinary,
+        kIac, kWill, kOptionSuppressGoAhead,
+        kIac, kWill, kOptionBinary,
+        kIac, kWill, kOptionWindowSize,
+        kIac, kSubnegotiation, kOptionWindowSize, 0, kTextColumns, 0, kTextRows,
+        kIac, kSubnegotiationEnd};
+    // clang-format on
+    return std::string(std::begin(kAnswers), std::end(kAnswers));
 }
 
 // A caller who answers each cursor position query as it arrives.
