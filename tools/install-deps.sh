@@ -14,6 +14,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev)
 test_packages=(x11-utils libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
                xvfb xauth xdotool x11-apps ansilove telnet systemd)
+# tools/caller-sandbox.sh: the telnet unit's sandbox for the sandbox tests, and strace for
+# the system calls that the unit's filter must allow.
+test_packages+=(bubblewrap strace)
 # bench/appgen/startup_memory_measure.py: the door it compares idle callers with.
 test_packages+=(socat dialog)
 # The web page: its compiler, the browser its tests drive; npm where node came without it.

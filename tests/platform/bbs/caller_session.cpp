@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/pty_harness.h"
+
 namespace pc::test {
 
 namespace {
@@ -53,6 +55,15 @@ bool TcpPair(int& programEnd, int& testEnd, int outputBufferBytes) {
 }
 
 } // namespace
+
+std::string TelnetKeys(const std::vector<Keystroke>& keys) {
+    std::string bytes;
+    for (const char c : TerminalBytes(keys)) {
+        bytes += c;
+        if (c == '\r') bytes += '\n';
+    }
+    return bytes;
+}
 
 CallerSession::~CallerSession() {
     if (pid_ > 0) {

@@ -15,6 +15,9 @@
 
 namespace pc::test {
 
+// Keys as a telnet client sends them: Enter as CR LF.
+std::string TelnetKeys(const std::vector<Keystroke>& keys);
+
 // DoorSocket: a drop file of comm type 2 names the socket. DoorStandardStreams: a drop file of
 // comm type 0, the socket as standard input and output. StandardStreams: no drop file.
 enum class Link { DoorSocket, DoorStandardStreams, StandardStreams };

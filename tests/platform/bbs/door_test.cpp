@@ -24,6 +24,7 @@ using appgen_test::KeyScript;
 using appgen_test::TempFolder;
 using test::CallerSession;
 using test::Link;
+using test::TelnetKeys;
 
 constexpr int kTimeout = 10'000;
 const std::string kAppgen = TAVIK_APPGEN;
@@ -40,16 +41,6 @@ constexpr char kNegotiationStormBytes[] =
 // The NUL bytes of the size report are part of it.
 constexpr std::string_view kNegotiationStorm(kNegotiationStormBytes,
                                              sizeof kNegotiationStormBytes - 1);
-
-// Keys as a telnet client sends them: Enter as CR LF.
-std::string TelnetKeys(const std::vector<Keystroke>& keys) {
-    std::string bytes;
-    for (const char c : test::TerminalBytes(keys)) {
-        bytes += c;
-        if (c == '\r') bytes += '\n';
-    }
-    return bytes;
-}
 
 bool Shows(const CallerSession& session, const TextScreen& screen) {
     return session.model.Compare(screen).empty();
