@@ -24,6 +24,8 @@ namespace {
 constexpr int kSizeNoticeColumns = 80;
 constexpr std::uint8_t kLastRowAttribute = 0x0C; // light red on black
 constexpr int kNotSavedStatus = 2;
+constexpr std::string_view kIdleWarning = "One minute left: press a key to stay.";
+constexpr std::string_view kTimeLeftWarning = "One minute of your time is left.";
 static_assert(kHangUpStatus == 128 + SIGHUP, "a lost caller ends as a run that SIGHUP ended");
 // Printable ASCII, the bytes a log field keeps as they are.
 constexpr std::uint8_t kFirstPrintable = 0x20;
@@ -63,7 +65,8 @@ std::int64_t Earlier(std::int64_t a, std::int64_t b) {
     return a < b ? a : b;
 }
 
-// The message on the last row the caller sees, light red on black, over the whole row.
+// A message of the host's over a whole row the caller sees (the last one, or the warning
+// row), light red on black.
 void PutLastRow(TextScreen& screen, int row, std::string_view text) {
     for (int column = 0; column < kTextColumns; ++column) {
         const auto offset = static_cast<std::size_t>(CellOffset(column, row));
@@ -232,9 +235,26 @@ void BbsHost::Write(std::string_view bytes) {
     bbs::Write(bytes);
 }
 
-// The earliest moment something is due: the key decoder's, the idle limit's, the time left.
+// When the idle warning is due in this quiet spell, or -1: none due, or none for an idle time
+// of a minute or less.
+std::int64_t BbsHost::IdleWarningDue() const {
+    if (!settings_.caller || settings_.idleNanoseconds <= kWarningNanoseconds || idleWarned_)
+        return -1;
+    return lastKeyNanoseconds_ + settings_.idleNanoseconds - kWarningNanoseconds;
+}
+
+// When the time-left warning is due (at the start when a minute or less is left), or -1.
+std::int64_t BbsHost::TimeLeftWarningDue() const {
+    if (!settings_.caller || settings_.timeLeftNanoseconds < 0 || timeLeftWarned_) return -1;
+    return startNanoseconds_ +
+           std::max<std::int64_t>(settings_.timeLeftNanoseconds - kWarningNanoseconds, 0);
+}
+
+// The earliest moment something is due: the key decoder's, the idle limit's, the time left,
+// the warnings.
 std::int64_t BbsHost::WaitTimeout(std::int64_t decoderDeadline, std::int64_t now) const {
-    std::int64_t deadline = decoderDeadline;
+    std::int64_t deadline = Earlier(decoderDeadline, IdleWarningDue());
+    deadline = Earlier(deadline, TimeLeftWarningDue());
     if (settings_.caller && settings_.idleNanoseconds > 0)
         deadline = Earlier(deadline, lastKeyNanoseconds_ + settings_.idleNanoseconds);
     if (settings_.caller && settings_.timeLeftNanoseconds >= 0)
@@ -250,6 +270,21 @@ void BbsHost::CheckTime(Machine& machine, std::int64_t now) {
     }
     if (settings_.idleNanoseconds > 0 && now >= lastKeyNanoseconds_ + settings_.idleNanoseconds)
         EndRun(machine, RunEnd::Idle, "No key for too long: the form was not saved.");
+    CheckWarnings(now);
+}
+
+// A warning that has come due takes the warning row (the time left's when both have).
+void BbsHost::CheckWarnings(std::int64_t now) {
+    const std::int64_t idleDue = IdleWarningDue();
+    if (idleDue >= 0 && now >= idleDue) {
+        idleWarned_ = true;
+        warning_ = kIdleWarning;
+    }
+    const std::int64_t timeLeftDue = TimeLeftWarningDue();
+    if (timeLeftDue >= 0 && now >= timeLeftDue) {
+        timeLeftWarned_ = true;
+        warning_ = kTimeLeftWarning;
+    }
 }
 
 unsigned BbsHost::Wait(Machine& machine, std::int64_t decoderDeadline, bool watchInput) {
@@ -308,7 +343,11 @@ void BbsHost::ShowSizeNotice(int neededColumns, int neededRows) {
 
 void BbsHost::TookInput(Machine& machine, std::size_t keystrokes) {
     const std::int64_t now = MonotonicNanoseconds();
-    if (keystrokes > 0) lastKeyNanoseconds_ = now;
+    if (keystrokes > 0) {
+        lastKeyNanoseconds_ = now;
+        idleWarned_ = false;
+        warning_ = {};
+    }
     CheckTime(machine, now);
 }
 
@@ -338,7 +377,13 @@ void BbsHost::AwaitSizeAnswer(Machine& machine) {
 
 void BbsHost::Present(Machine& machine) {
     if (sizeAwaited_) AwaitSizeAnswer(machine);
-    presenter_.Present(machine);
+    if (warning_.empty()) {
+        presenter_.Present(machine);
+    } else {
+        warnedScreen_ = machine.text;
+        PutLastRow(warnedScreen_, kWarningRow, warning_);
+        presenter_.Present(machine, warnedScreen_);
+    }
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
 }
 
@@ -400,6 +445,8 @@ void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {
         EncodeFrame(lastScreen_, presenter_.Shown(), options, frame);
         frame.Append(escapes::kResetAttributes);
         frame.Append(escapes::kShowCursor);
+        frame.AppendCursorPosition(1, row + 1);
+        frame.Append(escapes::kCrLf);
         Write(frame.View());
     }
     WriteLog(formCopy, end, 0);

@@ -16,8 +16,10 @@
 // caller is not shown: dos_files.h).
 //
 // A caller's run (door or telnet service) also ends when the caller hangs up, when the drop
-// file's time is used up or when no key came for the idle time: the last row says why, open
-// forms are abandoned, exit status 2 (kHangUpStatus, 129, for a hang-up). A caller who takes
+// file's time is used up or when no key came for the idle time: the last row says why (then
+// CR LF, so that what the board sends next starts on a line of its own), open forms are
+// abandoned, exit status 2 (kHangUpStatus, 129, for a hang-up). A minute before either time
+// runs out the caller is warned (kWarningRow). A caller who takes
 // no output byte for the idle time (at most kMaxOutputStallNanoseconds) has hung up too: the
 // log says "caller stopped reading". A signal that ends
 // the process ends it through the kit's signal module, by that same signal, after the log
@@ -98,6 +100,15 @@ inline constexpr std::int64_t kCallerDecoderClockDivisor = 8;
 // report, or WONT NAWS): a client that answers gets one first screen, in its size.
 inline constexpr std::int64_t kSizeAnswerNanoseconds = 250 * kNanosecondsPerMillisecond;
 
+// A caller is warned this long before the idle time or the time left runs out, on
+// kWarningRow (0-based: row 23 of 25, blank on all of the program's screens, shown by a
+// 24-row terminal too and above the row the end messages take), light red like them, over
+// what the program drew (which the machine keeps). The next key clears it and goes to the program.
+// The time left warns once (at once when a minute or less is left at the start); the idle time once
+// per quiet spell, and not at all when it is a minute or shorter.
+inline constexpr std::int64_t kWarningNanoseconds = kNanosecondsPerMinute;
+inline constexpr int kWarningRow = 22;
+
 // The longest a caller's output may wait for the caller to take a byte, when the idle time is
 // longer (or unlimited): past it the caller has hung up.
 inline constexpr std::int64_t kMaxOutputStallNanoseconds = 60 * kNanosecondsPerSecond;
@@ -135,7 +146,10 @@ class BbsHost final : public Host, private TextLink {
     void AwaitSizeAnswer(Machine& machine);
     bool SizeAnswered() const;
     std::int64_t WaitTimeout(std::int64_t decoderDeadline, std::int64_t now) const;
+    std::int64_t IdleWarningDue() const;
+    std::int64_t TimeLeftWarningDue() const;
     void CheckTime(Machine& machine, std::int64_t now);
+    void CheckWarnings(std::int64_t now);
     [[noreturn]] void EndRun(Machine& machine, RunEnd end, std::string_view lastRow);
     void WriteLog(const char* formName, RunEnd end, int signal) const;
     static void SayLastWords(void* context, int signal);
@@ -149,6 +163,11 @@ class BbsHost final : public Host, private TextLink {
     bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
     bool sizeAwaited_ = false;  // the first screen is still to wait for the answer to DO NAWS
     TerminalExtent size_{kTextColumns, kTextRows}; // the size in force (reported, or 80x25)
+    // The warning on kWarningRow until the next key: none, or its text.
+    std::string_view warning_{};
+    bool idleWarned_ = false;     // in this quiet spell
+    bool timeLeftWarned_ = false; // in this run
+    TextScreen warnedScreen_{};   // the machine's screen with the warning over it
     std::int64_t startNanoseconds_ = 0;
     std::int64_t lastKeyNanoseconds_ = 0;
     char savedPath_[PATH_MAX] = {}; // empty until a form is saved

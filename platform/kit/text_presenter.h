@@ -86,6 +86,9 @@ class TextPresenter {
 
     // Waits until the screen fits, then writes what changed in one write.
     void Present(Machine& machine);
+    // The same with screen in place of the machine's (a host's copy of it with an overlay
+    // row); the room rule still looks at the machine's.
+    void Present(Machine& machine, const TextScreen& screen);
     // The rows the terminal can show of the screen now; waits (notice shown) while none.
     int WaitUntilLargeEnough(Machine& machine);
     // Moves input into the keyboard buffer, reading only when mayRead (then never more than

@@ -76,4 +76,13 @@ class CallerSession {
     bool afterCarriageReturn_ = false;
 };
 
+// Row (0-based) of the session's model screen as text.
+inline std::string ModelRow(const CallerSession& session, int row) {
+    std::string text;
+    for (int column = 0; column < kTextColumns; ++column)
+        text += static_cast<char>(
+            session.model.cells[static_cast<std::size_t>(CellOffset(column, row))]);
+    return text;
+}
+
 } // namespace pc::test
