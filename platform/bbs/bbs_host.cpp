@@ -53,6 +53,8 @@ const char* Reason(RunEnd end) {
         return "no key for the idle time";
     case RunEnd::TimeUsedUp:
         return "the time left ran out";
+    case RunEnd::NoAnsi:
+        return "no ANSI terminal";
     case RunEnd::Signal:
         return "ended by a signal";
     }
@@ -221,6 +223,11 @@ bool BbsHost::Open(std::string& error) {
         bbs::Write({reinterpret_cast<const char*>(offers), size});
         sizeAwaited_ = true;
     }
+    if (settings_.ansiCheck == AnsiCheck::Ask) {
+        Write(escapes::kCursorPositionQuery);
+        cursorAwaited_ = true;
+        cursorAskedNanoseconds_ = MonotonicNanoseconds();
+    }
     return true;
 }
 
@@ -301,6 +308,8 @@ unsigned BbsHost::Wait(Machine& machine, std::int64_t decoderDeadline, bool watc
 // of another size taken: the whole screen goes out again) as key bytes. A size of 0 x 0 is
 // the client's "not known": 80x25, as before any report.
 std::size_t BbsHost::Read(Machine& machine, std::uint8_t* bytes, std::size_t capacity) {
+    presenter_.Decoder().cursorReportAwaited =
+        cursorAwaited_ || MonotonicNanoseconds() < lateAnswersUntil_;
     std::uint8_t received[kMaxFeedBytes];
     const std::size_t got = bbs::Read(received, std::min(capacity, kMaxFeedBytes));
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
@@ -343,6 +352,7 @@ void BbsHost::ShowSizeNotice(int neededColumns, int neededRows) {
 
 void BbsHost::TookInput(Machine& machine, std::size_t keystrokes) {
     const std::int64_t now = MonotonicNanoseconds();
+    TakeCursorAnswer(now);
     if (keystrokes > 0) {
         lastKeyNanoseconds_ = now;
         idleWarned_ = false;
@@ -364,19 +374,46 @@ bool BbsHost::SizeAnswered() const {
     return !option.callerOn || telnet_.sizeReported;
 }
 
+// A cursor-position report since CSI 6n went out: the terminal knows ANSI. Later copies are
+// taken as reports for a while yet.
+void BbsHost::TakeCursorAnswer(std::int64_t now) {
+    if (!cursorAwaited_ || presenter_.Decoder().cursorReports == 0) return;
+    cursorAwaited_ = false;
+    lateAnswersUntil_ = now + kLateAnswerNanoseconds;
+}
+
 // Before the first screen: input taken (keys beyond the keyboard buffer dropped) until the
-// answer or the time is up.
-void BbsHost::AwaitSizeAnswer(Machine& machine) {
+// answers are in or their times are up: the size's (the screen then goes out in the size in
+// force) and the cursor position's (the run then ends).
+void BbsHost::AwaitAnswers(Machine& machine) {
+    const std::int64_t sizeDeadline =
+        sizeAwaited_ ? MonotonicNanoseconds() + kSizeAnswerNanoseconds : kNoDeadline;
     sizeAwaited_ = false;
-    const std::int64_t deadline = MonotonicNanoseconds() + kSizeAnswerNanoseconds;
-    while (!SizeAnswered() && MonotonicNanoseconds() < deadline) {
-        const std::int64_t due = Earlier(presenter_.DecoderDeadline(), deadline);
+    const std::int64_t cursorDeadline = cursorAskedNanoseconds_ + kAnsiAnswerNanoseconds;
+    for (;;) {
+        const std::int64_t now = MonotonicNanoseconds();
+        const bool sizeWaits = sizeDeadline != kNoDeadline && !SizeAnswered() && now < sizeDeadline;
+        if (cursorAwaited_ && now >= cursorDeadline) RefuseTerminal(machine);
+        if (!sizeWaits && !cursorAwaited_) return;
+        std::int64_t due = Earlier(presenter_.DecoderDeadline(), sizeWaits ? sizeDeadline : -1);
+        due = Earlier(due, cursorAwaited_ ? cursorDeadline : -1);
         presenter_.ActOn(machine, Wait(machine, due, presenter_.MayWaitForInput(machine)));
     }
 }
 
+// A terminal without ANSI: one plain line, then the run's end (exit status 2, the log line).
+void BbsHost::RefuseTerminal(Machine& machine) {
+    FrameBytes& frame = presenter_.Frame();
+    frame.Clear();
+    frame.Append(kAnsiNeededLine);
+    frame.Append(escapes::kCrLf);
+    Write(frame.View());
+    EndRun(machine, RunEnd::NoAnsi, {});
+}
+
 void BbsHost::Present(Machine& machine) {
-    if (sizeAwaited_) AwaitSizeAnswer(machine);
+    if (settings_.ansiCheck == AnsiCheck::Refuse) RefuseTerminal(machine);
+    if (sizeAwaited_ || cursorAwaited_) AwaitAnswers(machine);
     if (warning_.empty()) {
         presenter_.Present(machine);
     } else {

@@ -19,7 +19,13 @@
 // file's time is used up or when no key came for the idle time: the last row says why (then
 // CR LF, so that what the board sends next starts on a line of its own), open forms are
 // abandoned, exit status 2 (kHangUpStatus, 129, for a hang-up). A minute before either time
-// runs out the caller is warned (kWarningRow). A caller who takes
+// runs out the caller is warned (kWarningRow).
+//
+// The ANSI check (BbsSettings::ansiCheck): the telnet service asks the caller's terminal for
+// its cursor position (CSI 6n, right after the telnet offers) and the first screen waits for
+// the answer as it waits for the size, both at once; no answer within kAnsiAnswerNanoseconds,
+// or a door whose drop file names plain ASCII, gets kAnsiNeededLine and CR LF, exit status 2,
+// the log line. The key decoder takes the answer, and later copies, as no key. A caller who takes
 // no output byte for the idle time (at most kMaxOutputStallNanoseconds) has hung up too: the
 // log says "caller stopped reading". A signal that ends
 // the process ends it through the kit's signal module, by that same signal, after the log
@@ -45,6 +51,13 @@ namespace pc {
 
 inline constexpr int kMaxAliasBytes = 64;
 
+// What a caller's run asks of the terminal before the first screen.
+enum class AnsiCheck : std::uint8_t {
+    None,   // nothing: a door whose drop file names ANSI or the like, a local run
+    Ask,    // a cursor-position report (CSI 6n) within kAnsiAnswerNanoseconds
+    Refuse, // a door whose drop file names plain ASCII: the run ends at once
+};
+
 struct BbsSettings {
     std::string_view program = "-"; // the program's name, first in every message and log line
     int input = 0; // the connection's descriptors: one socket twice, or stdin and stdout
@@ -62,6 +75,7 @@ struct BbsSettings {
     bool logTimes =
         false;           // --log FILE: each line begins with the local time (stderr: the journal's)
     int savedStatus = 1; // the program's exit status of a run whose form was saved
+    AnsiCheck ansiCheck = AnsiCheck::None;
 };
 
 // Why a caller's run ended, for the last row and the log.
@@ -72,6 +86,7 @@ enum class RunEnd : std::uint8_t {
     StoppedReading,
     Idle,
     TimeUsedUp,
+    NoAnsi,
     Signal
 };
 
@@ -109,6 +124,14 @@ inline constexpr std::int64_t kSizeAnswerNanoseconds = 250 * kNanosecondsPerMill
 inline constexpr std::int64_t kWarningNanoseconds = kNanosecondsPerMinute;
 inline constexpr int kWarningRow = 22;
 
+// How long the first screen waits for the answer to CSI 6n (the NAWS wait runs meanwhile):
+// a terminal that does not answer gets kAnsiNeededLine and the run ends, exit status 2. A
+// report is taken as the answer (no key) while it is awaited and for kLateAnswerNanoseconds
+// after it came, a second copy too (key_decoder.h).
+inline constexpr std::int64_t kAnsiAnswerNanoseconds = 5 * kNanosecondsPerSecond;
+inline constexpr std::int64_t kLateAnswerNanoseconds = 10 * kNanosecondsPerSecond;
+inline constexpr std::string_view kAnsiNeededLine = "This door needs an ANSI terminal.";
+
 // The longest a caller's output may wait for the caller to take a byte, when the idle time is
 // longer (or unlimited): past it the caller has hung up.
 inline constexpr std::int64_t kMaxOutputStallNanoseconds = 60 * kNanosecondsPerSecond;
@@ -143,8 +166,10 @@ class BbsHost final : public Host, private TextLink {
     bool SizeReported() override;
 
     void Present(Machine& machine);
-    void AwaitSizeAnswer(Machine& machine);
+    void AwaitAnswers(Machine& machine);
     bool SizeAnswered() const;
+    void TakeCursorAnswer(std::int64_t now);
+    [[noreturn]] void RefuseTerminal(Machine& machine);
     std::int64_t WaitTimeout(std::int64_t decoderDeadline, std::int64_t now) const;
     std::int64_t IdleWarningDue() const;
     std::int64_t TimeLeftWarningDue() const;
@@ -160,8 +185,11 @@ class BbsHost final : public Host, private TextLink {
     telnet::Replies replies_{};
     std::array<char, 2 * kMaxFrameBytes> escaped_; // telnet doubles every 0xFF; unset until used
     TextScreen lastScreen_{};                      // the screen with the reason on its last row
-    bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
-    bool sizeAwaited_ = false;  // the first screen is still to wait for the answer to DO NAWS
+    bool sizeReported_ = false;  // a NAWS report came since the size notice was drawn
+    bool sizeAwaited_ = false;   // the first screen is still to wait for the answer to DO NAWS
+    bool cursorAwaited_ = false; // CSI 6n went out, no report has come yet
+    std::int64_t cursorAskedNanoseconds_ = 0;
+    std::int64_t lateAnswersUntil_ = 0;            // reports taken as answers until then
     TerminalExtent size_{kTextColumns, kTextRows}; // the size in force (reported, or 80x25)
     // The warning on kWarningRow until the next key: none, or its text.
     std::string_view warning_{};

@@ -81,6 +81,8 @@ class TextPresenter {
     // The frame buffer, also for a host's own writes between frames.
     FrameBytes& Frame() { return frame_; }
     ShownTerminal& Shown() { return shown_; }
+    // The key decoder, for a host that asks the terminal something (a cursor-position report).
+    KeyDecoder& Decoder() { return decoder_; }
     // What the terminal shows is unknown from now on: the next frame draws everything.
     void Forget();
 
