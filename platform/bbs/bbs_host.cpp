@@ -69,7 +69,7 @@ std::int64_t Earlier(std::int64_t a, std::int64_t b) {
 
 // A message of the host's over a whole row the caller sees (the last one, or the warning
 // row), light red on black.
-void PutLastRow(TextScreen& screen, int row, std::string_view text) {
+void PutMessageRow(TextScreen& screen, int row, std::string_view text) {
     for (int column = 0; column < kTextColumns; ++column) {
         const auto offset = static_cast<std::size_t>(CellOffset(column, row));
         const bool inText = column >= 1 && static_cast<std::size_t>(column - 1) < text.size();
@@ -418,7 +418,7 @@ void BbsHost::Present(Machine& machine) {
         presenter_.Present(machine);
     } else {
         warnedScreen_ = machine.text;
-        PutLastRow(warnedScreen_, kWarningRow, warning_);
+        PutMessageRow(warnedScreen_, kWarningRow, warning_);
         presenter_.Present(machine, warnedScreen_);
     }
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
@@ -476,7 +476,7 @@ void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {
         lastScreen_.cursorShape = CursorShape::Hidden;
         const EncoderOptions& options = presenter_.Options();
         const int row = (options.shownRows > 0 ? options.shownRows : kTextRows) - 1;
-        PutLastRow(lastScreen_, row, lastRow);
+        PutMessageRow(lastScreen_, row, lastRow);
         FrameBytes& frame = presenter_.Frame();
         frame.Clear();
         EncodeFrame(lastScreen_, presenter_.Shown(), options, frame);
