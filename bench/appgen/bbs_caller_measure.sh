@@ -30,9 +30,11 @@ cleanup() {
 trap cleanup EXIT
 for _ in $(seq 50); do grep -q Listening "$work/activator.log" 2>/dev/null && break; sleep 0.1; done
 
-# Each caller: a connection held open on a descriptor of this shell, never read or written.
+# Each caller: a connection held open on a descriptor of this shell, never read; written only
+# the answer to the cursor-position question (CSI 6n), as a terminal sends it.
 for fd in $(seq 10 $((9 + callers))); do
   eval "exec $fd<>/dev/tcp/127.0.0.1/$port"
+  printf '\033[1;1R' >&"$fd"
 done
 sleep 1
 mapfile -t pids < <(pgrep -P "$activator" || true)

@@ -3,8 +3,9 @@
 
 CALLERS telnet callers connect at once, each appgen --telnet with its socket as standard input
 and output (as inetd gives it) and --idle IDLE_MINUTES. Each caller's receive window is small
-(4 KiB), it reads nothing and sends 2000 pairs of window size reports (80x25 and 80x24 in
-turn, each a whole repaint), so that the program's output stalls.
+(4 KiB), it answers the program's cursor-position question at once (as a terminal does), then
+reads nothing and sends 2000 pairs of window size reports (80x25 and 80x24 in turn, each a
+whole repaint), so that the program's output stalls.
 
 Goals: every process is gone within the idle time + 5 s after its caller stopped sending, with
 exit status 129 and the log reason "caller stopped reading"; while it waits, no process has more
@@ -28,6 +29,8 @@ IDLE_MINUTES = float(sys.argv[3]) if len(sys.argv) > 3 else 0.05
 WINDOW_BYTES = 4096
 GRACE_SECONDS = 5.0
 REPORT_COUNT = 2000
+# The answer to CSI 6n, without which the first screen never goes out.
+CURSOR_REPORT = b"\x1b[1;1R"
 PRIVATE_LIMIT_KB = 1000
 HANG_UP_STATUS = 129
 # IAC SB NAWS 0 80 0 25 IAC SE, then the same for 24 rows
@@ -53,6 +56,7 @@ def start_caller(work, index):
     caller = socket.socket()
     caller.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, WINDOW_BYTES)
     caller.connect(listener.getsockname())
+    caller.sendall(CURSOR_REPORT)
     program_end, _ = listener.accept()
     listener.close()
     program_end.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, WINDOW_BYTES)

@@ -45,6 +45,8 @@ START_RATIO_GOAL = 1.1
 PRIVATE_GOAL_KB = 400
 FRAME_END = b"\x1b[?2026l"  # the end of a synchronized update: the first frame is whole
 TIMEOUT_SECONDS = 10
+# A telnet caller's answer to CSI 6n, without which appgen's first screen never goes out.
+CURSOR_REPORT = b"\x1b[1;1R"
 HELLO_SOURCE = '#include <iostream>\nint main() { std::cout << "hello" << std::endl; }\n'
 DIALOG_DOOR = ["socat", "STDIO", "EXEC:dialog --inputbox Name 8 40,pty,setsid,ctty,stderr"]
 ENVIRONMENT = {"PATH": "/usr/bin:/bin", "TERM": "xterm-256color", "HOME": "/tmp"}
@@ -118,6 +120,7 @@ def idle_caller_private_kb(folder):
         os.dup2(theirs.fileno(), 1)
         os.execve(APPGEN, [APPGEN, "--telnet", "--forms", folder], ENVIRONMENT)
     theirs.close()
+    ours.sendall(CURSOR_REPORT)
     shown = 0
     while shown < 1500:  # the first screen is 1803 bytes
         ready, _, _ = select.select([ours], [], [], TIMEOUT_SECONDS)
@@ -148,9 +151,9 @@ def service_tree(root):
 services = 0  # started so far: each listens on a port of its own
 
 
-def service_pss_kb(command, callers):
+def service_pss_kb(command, callers, answer=b""):
     """The PSS of every process of callers idle connections to command as an inetd service,
-    and the median private memory of the callers' processes."""
+    each sending answer first, and the median private memory of the callers' processes."""
     global services
     services += 1
     port = 20000 + (os.getpid() * 7 + services) % 20000
@@ -164,6 +167,7 @@ def service_pss_kb(command, callers):
         time.sleep(0.3)
         for _ in range(callers):
             connections.append(socket.create_connection(("127.0.0.1", port), TIMEOUT_SECONDS))
+            connections[-1].sendall(answer)
         deadline = time.monotonic() + 60
         while len(subprocess.run(["pgrep", "-P", str(activator.pid)], capture_output=True,
                                  text=True).stdout.split()) < callers:
@@ -204,7 +208,8 @@ def main():
             private_kb.append(idle_caller_private_kb(work))
         appgen_pss, dialog_pss, shared_private_kb = [], [], []
         for _ in range(PSS_RUNS):
-            pss, private = service_pss_kb([APPGEN, "--telnet", "--forms", work], CALLERS)
+            pss, private = service_pss_kb([APPGEN, "--telnet", "--forms", work], CALLERS,
+                                          CURSOR_REPORT)
             appgen_pss.append(pss)
             shared_private_kb.append(private)
             dialog_pss.append(service_pss_kb(DIALOG_DOOR, CALLERS)[0])

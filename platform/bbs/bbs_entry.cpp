@@ -215,6 +215,7 @@ bool ReadDropFile(BbsSettings& settings, std::string& error) {
     settings.node = caller.node;
     std::snprintf(settings.alias, sizeof settings.alias, "%s", caller.alias.View().data());
     settings.timeLeftNanoseconds = caller.minutesLeft * kNanosecondsPerMinute;
+    if (caller.emulation == drop::kEmulationAscii) settings.ansiCheck = AnsiCheck::Refuse;
     return true;
 }
 
@@ -237,6 +238,9 @@ bool BuildSettings(const HostProgram& program, BbsSettings& settings, std::strin
     settings.idleNanoseconds =
         static_cast<std::int64_t>(choice.idleMinutes * static_cast<double>(kNanosecondsPerMinute));
     settings.savedStatus = program.finishedStatus;
+    // The telnet service asks the caller's terminal; a door follows its drop file.
+    const bool service = choice.telnet && choice.doorPath.empty() && !choice.doorStdio;
+    if (service) settings.ansiCheck = AnsiCheck::Ask;
     if (!choice.doorPath.empty() && !ReadDropFile(settings, error)) return false;
     if (!choice.formsPath.empty() &&
         !OpenNamed(choice.formsPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC, "forms folder",

@@ -24,6 +24,8 @@ namespace {
 constexpr int kSizeNoticeColumns = 80;
 constexpr std::uint8_t kLastRowAttribute = 0x0C; // light red on black
 constexpr int kNotSavedStatus = 2;
+constexpr std::string_view kIdleWarning = "One minute left: press a key to stay.";
+constexpr std::string_view kTimeLeftWarning = "One minute of your time is left.";
 static_assert(kHangUpStatus == 128 + SIGHUP, "a lost caller ends as a run that SIGHUP ended");
 // Printable ASCII, the bytes a log field keeps as they are.
 constexpr std::uint8_t kFirstPrintable = 0x20;
@@ -51,6 +53,8 @@ const char* Reason(RunEnd end) {
         return "no key for the idle time";
     case RunEnd::TimeUsedUp:
         return "the time left ran out";
+    case RunEnd::NoAnsi:
+        return "no ANSI terminal";
     case RunEnd::Signal:
         return "ended by a signal";
     }
@@ -63,8 +67,9 @@ std::int64_t Earlier(std::int64_t a, std::int64_t b) {
     return a < b ? a : b;
 }
 
-// The message on the last row the caller sees, light red on black, over the whole row.
-void PutLastRow(TextScreen& screen, int row, std::string_view text) {
+// A message of the host's over a whole row the caller sees (the last one, or the warning
+// row), light red on black.
+void PutMessageRow(TextScreen& screen, int row, std::string_view text) {
     for (int column = 0; column < kTextColumns; ++column) {
         const auto offset = static_cast<std::size_t>(CellOffset(column, row));
         const bool inText = column >= 1 && static_cast<std::size_t>(column - 1) < text.size();
@@ -218,6 +223,11 @@ bool BbsHost::Open(std::string& error) {
         bbs::Write({reinterpret_cast<const char*>(offers), size});
         sizeAwaited_ = true;
     }
+    if (settings_.ansiCheck == AnsiCheck::Ask) {
+        Write(escapes::kCursorPositionQuery);
+        cursorAwaited_ = true;
+        cursorAskedNanoseconds_ = MonotonicNanoseconds();
+    }
     return true;
 }
 
@@ -232,9 +242,26 @@ void BbsHost::Write(std::string_view bytes) {
     bbs::Write(bytes);
 }
 
-// The earliest moment something is due: the key decoder's, the idle limit's, the time left.
+// When the idle warning is due in this quiet spell, or -1: none due, or none for an idle time
+// of a minute or less.
+std::int64_t BbsHost::IdleWarningDue() const {
+    if (!settings_.caller || settings_.idleNanoseconds <= kWarningNanoseconds || idleWarned_)
+        return -1;
+    return lastKeyNanoseconds_ + settings_.idleNanoseconds - kWarningNanoseconds;
+}
+
+// When the time-left warning is due (at the start when a minute or less is left), or -1.
+std::int64_t BbsHost::TimeLeftWarningDue() const {
+    if (!settings_.caller || settings_.timeLeftNanoseconds < 0 || timeLeftWarned_) return -1;
+    return startNanoseconds_ +
+           std::max<std::int64_t>(settings_.timeLeftNanoseconds - kWarningNanoseconds, 0);
+}
+
+// The earliest moment something is due: the key decoder's, the idle limit's, the time left,
+// the warnings.
 std::int64_t BbsHost::WaitTimeout(std::int64_t decoderDeadline, std::int64_t now) const {
-    std::int64_t deadline = decoderDeadline;
+    std::int64_t deadline = Earlier(decoderDeadline, IdleWarningDue());
+    deadline = Earlier(deadline, TimeLeftWarningDue());
     if (settings_.caller && settings_.idleNanoseconds > 0)
         deadline = Earlier(deadline, lastKeyNanoseconds_ + settings_.idleNanoseconds);
     if (settings_.caller && settings_.timeLeftNanoseconds >= 0)
@@ -250,6 +277,21 @@ void BbsHost::CheckTime(Machine& machine, std::int64_t now) {
     }
     if (settings_.idleNanoseconds > 0 && now >= lastKeyNanoseconds_ + settings_.idleNanoseconds)
         EndRun(machine, RunEnd::Idle, "No key for too long: the form was not saved.");
+    CheckWarnings(now);
+}
+
+// A warning that has come due takes the warning row (the time left's when both have).
+void BbsHost::CheckWarnings(std::int64_t now) {
+    const std::int64_t idleDue = IdleWarningDue();
+    if (idleDue >= 0 && now >= idleDue) {
+        idleWarned_ = true;
+        warning_ = kIdleWarning;
+    }
+    const std::int64_t timeLeftDue = TimeLeftWarningDue();
+    if (timeLeftDue >= 0 && now >= timeLeftDue) {
+        timeLeftWarned_ = true;
+        warning_ = kTimeLeftWarning;
+    }
 }
 
 unsigned BbsHost::Wait(Machine& machine, std::int64_t decoderDeadline, bool watchInput) {
@@ -266,6 +308,8 @@ unsigned BbsHost::Wait(Machine& machine, std::int64_t decoderDeadline, bool watc
 // of another size taken: the whole screen goes out again) as key bytes. A size of 0 x 0 is
 // the client's "not known": 80x25, as before any report.
 std::size_t BbsHost::Read(Machine& machine, std::uint8_t* bytes, std::size_t capacity) {
+    presenter_.Decoder().cursorReportAwaited =
+        cursorAwaited_ || MonotonicNanoseconds() < lateAnswersUntil_;
     std::uint8_t received[kMaxFeedBytes];
     const std::size_t got = bbs::Read(received, std::min(capacity, kMaxFeedBytes));
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
@@ -308,7 +352,12 @@ void BbsHost::ShowSizeNotice(int neededColumns, int neededRows) {
 
 void BbsHost::TookInput(Machine& machine, std::size_t keystrokes) {
     const std::int64_t now = MonotonicNanoseconds();
-    if (keystrokes > 0) lastKeyNanoseconds_ = now;
+    TakeCursorAnswer(now);
+    if (keystrokes > 0) {
+        lastKeyNanoseconds_ = now;
+        idleWarned_ = false;
+        warning_ = {};
+    }
     CheckTime(machine, now);
 }
 
@@ -325,20 +374,53 @@ bool BbsHost::SizeAnswered() const {
     return !option.callerOn || telnet_.sizeReported;
 }
 
+// A cursor-position report since CSI 6n went out: the terminal knows ANSI. Later copies are
+// taken as reports for a while yet.
+void BbsHost::TakeCursorAnswer(std::int64_t now) {
+    if (!cursorAwaited_ || presenter_.Decoder().cursorReports == 0) return;
+    cursorAwaited_ = false;
+    lateAnswersUntil_ = now + kLateAnswerNanoseconds;
+}
+
 // Before the first screen: input taken (keys beyond the keyboard buffer dropped) until the
-// answer or the time is up.
-void BbsHost::AwaitSizeAnswer(Machine& machine) {
+// answers are in or their times are up: the size's (the screen then goes out in the size in
+// force) and the cursor position's (the run then ends).
+void BbsHost::AwaitAnswers(Machine& machine) {
+    const std::int64_t sizeDeadline =
+        sizeAwaited_ ? MonotonicNanoseconds() + kSizeAnswerNanoseconds : kNoDeadline;
     sizeAwaited_ = false;
-    const std::int64_t deadline = MonotonicNanoseconds() + kSizeAnswerNanoseconds;
-    while (!SizeAnswered() && MonotonicNanoseconds() < deadline) {
-        const std::int64_t due = Earlier(presenter_.DecoderDeadline(), deadline);
+    const std::int64_t cursorDeadline = cursorAskedNanoseconds_ + kAnsiAnswerNanoseconds;
+    for (;;) {
+        const std::int64_t now = MonotonicNanoseconds();
+        const bool sizeWaits = sizeDeadline != kNoDeadline && !SizeAnswered() && now < sizeDeadline;
+        if (cursorAwaited_ && now >= cursorDeadline) RefuseTerminal(machine);
+        if (!sizeWaits && !cursorAwaited_) return;
+        std::int64_t due = Earlier(presenter_.DecoderDeadline(), sizeWaits ? sizeDeadline : -1);
+        due = Earlier(due, cursorAwaited_ ? cursorDeadline : -1);
         presenter_.ActOn(machine, Wait(machine, due, presenter_.MayWaitForInput(machine)));
     }
 }
 
+// A terminal without ANSI: one plain line, then the run's end (exit status 2, the log line).
+void BbsHost::RefuseTerminal(Machine& machine) {
+    FrameBytes& frame = presenter_.Frame();
+    frame.Clear();
+    frame.Append(kAnsiNeededLine);
+    frame.Append(escapes::kCrLf);
+    Write(frame.View());
+    EndRun(machine, RunEnd::NoAnsi, {});
+}
+
 void BbsHost::Present(Machine& machine) {
-    if (sizeAwaited_) AwaitSizeAnswer(machine);
-    presenter_.Present(machine);
+    if (settings_.ansiCheck == AnsiCheck::Refuse) RefuseTerminal(machine);
+    if (sizeAwaited_ || cursorAwaited_) AwaitAnswers(machine);
+    if (warning_.empty()) {
+        presenter_.Present(machine);
+    } else {
+        warnedScreen_ = machine.text;
+        PutMessageRow(warnedScreen_, kWarningRow, warning_);
+        presenter_.Present(machine, warnedScreen_);
+    }
     if (bbs::HungUp()) EndRun(machine, RunEnd::HungUp, {});
 }
 
@@ -394,12 +476,14 @@ void BbsHost::EndRun(Machine& machine, RunEnd end, std::string_view lastRow) {
         lastScreen_.cursorShape = CursorShape::Hidden;
         const EncoderOptions& options = presenter_.Options();
         const int row = (options.shownRows > 0 ? options.shownRows : kTextRows) - 1;
-        PutLastRow(lastScreen_, row, lastRow);
+        PutMessageRow(lastScreen_, row, lastRow);
         FrameBytes& frame = presenter_.Frame();
         frame.Clear();
         EncodeFrame(lastScreen_, presenter_.Shown(), options, frame);
         frame.Append(escapes::kResetAttributes);
         frame.Append(escapes::kShowCursor);
+        frame.AppendCursorPosition(1, row + 1);
+        frame.Append(escapes::kCrLf);
         Write(frame.View());
     }
     WriteLog(formCopy, end, 0);

@@ -16,8 +16,16 @@
 // caller is not shown: dos_files.h).
 //
 // A caller's run (door or telnet service) also ends when the caller hangs up, when the drop
-// file's time is used up or when no key came for the idle time: the last row says why, open
-// forms are abandoned, exit status 2 (kHangUpStatus, 129, for a hang-up). A caller who takes
+// file's time is used up or when no key came for the idle time: the last row says why (then
+// CR LF, so that what the board sends next starts on a line of its own), open forms are
+// abandoned, exit status 2 (kHangUpStatus, 129, for a hang-up). A minute before either time
+// runs out the caller is warned (kWarningRow).
+//
+// The ANSI check (BbsSettings::ansiCheck): the telnet service asks the caller's terminal for
+// its cursor position (CSI 6n, right after the telnet offers) and the first screen waits for
+// the answer as it waits for the size, both at once; no answer within kAnsiAnswerNanoseconds,
+// or a door whose drop file names plain ASCII, gets kAnsiNeededLine and CR LF, exit status 2,
+// the log line. The key decoder takes the answer, and later copies, as no key. A caller who takes
 // no output byte for the idle time (at most kMaxOutputStallNanoseconds) has hung up too: the
 // log says "caller stopped reading". A signal that ends
 // the process ends it through the kit's signal module, by that same signal, after the log
@@ -43,6 +51,13 @@ namespace pc {
 
 inline constexpr int kMaxAliasBytes = 64;
 
+// What a caller's run asks of the terminal before the first screen.
+enum class AnsiCheck : std::uint8_t {
+    None,   // nothing: a door whose drop file names ANSI or the like, a local run
+    Ask,    // a cursor-position report (CSI 6n) within kAnsiAnswerNanoseconds
+    Refuse, // a door whose drop file names plain ASCII: the run ends at once
+};
+
 struct BbsSettings {
     std::string_view program = "-"; // the program's name, first in every message and log line
     int input = 0; // the connection's descriptors: one socket twice, or stdin and stdout
@@ -60,6 +75,7 @@ struct BbsSettings {
     bool logTimes =
         false;           // --log FILE: each line begins with the local time (stderr: the journal's)
     int savedStatus = 1; // the program's exit status of a run whose form was saved
+    AnsiCheck ansiCheck = AnsiCheck::None;
 };
 
 // Why a caller's run ended, for the last row and the log.
@@ -70,6 +86,7 @@ enum class RunEnd : std::uint8_t {
     StoppedReading,
     Idle,
     TimeUsedUp,
+    NoAnsi,
     Signal
 };
 
@@ -97,6 +114,23 @@ inline constexpr std::int64_t kCallerDecoderClockDivisor = 8;
 // How long the first screen waits for a telnet caller's answer to DO NAWS (WILL NAWS and the
 // report, or WONT NAWS): a client that answers gets one first screen, in its size.
 inline constexpr std::int64_t kSizeAnswerNanoseconds = 250 * kNanosecondsPerMillisecond;
+
+// A caller is warned this long before the idle time or the time left runs out, on
+// kWarningRow (0-based: row 23 of 25, blank on all of the program's screens, shown by a
+// 24-row terminal too and above the row the end messages take), light red like them, over
+// what the program drew (which the machine keeps). The next key clears it and goes to the program.
+// The time left warns once (at once when a minute or less is left at the start); the idle time once
+// per quiet spell, and not at all when it is a minute or shorter.
+inline constexpr std::int64_t kWarningNanoseconds = kNanosecondsPerMinute;
+inline constexpr int kWarningRow = 22;
+
+// How long the first screen waits for the answer to CSI 6n (the NAWS wait runs meanwhile):
+// a terminal that does not answer gets kAnsiNeededLine and the run ends, exit status 2. A
+// report is taken as the answer (no key) while it is awaited and for kLateAnswerNanoseconds
+// after it came, a second copy too (key_decoder.h).
+inline constexpr std::int64_t kAnsiAnswerNanoseconds = 5 * kNanosecondsPerSecond;
+inline constexpr std::int64_t kLateAnswerNanoseconds = 10 * kNanosecondsPerSecond;
+inline constexpr std::string_view kAnsiNeededLine = "This door needs an ANSI terminal.";
 
 // The longest a caller's output may wait for the caller to take a byte, when the idle time is
 // longer (or unlimited): past it the caller has hung up.
@@ -132,10 +166,15 @@ class BbsHost final : public Host, private TextLink {
     bool SizeReported() override;
 
     void Present(Machine& machine);
-    void AwaitSizeAnswer(Machine& machine);
+    void AwaitAnswers(Machine& machine);
     bool SizeAnswered() const;
+    void TakeCursorAnswer(std::int64_t now);
+    [[noreturn]] void RefuseTerminal(Machine& machine);
     std::int64_t WaitTimeout(std::int64_t decoderDeadline, std::int64_t now) const;
+    std::int64_t IdleWarningDue() const;
+    std::int64_t TimeLeftWarningDue() const;
     void CheckTime(Machine& machine, std::int64_t now);
+    void CheckWarnings(std::int64_t now);
     [[noreturn]] void EndRun(Machine& machine, RunEnd end, std::string_view lastRow);
     void WriteLog(const char* formName, RunEnd end, int signal) const;
     static void SayLastWords(void* context, int signal);
@@ -146,9 +185,17 @@ class BbsHost final : public Host, private TextLink {
     telnet::Replies replies_{};
     std::array<char, 2 * kMaxFrameBytes> escaped_; // telnet doubles every 0xFF; unset until used
     TextScreen lastScreen_{};                      // the screen with the reason on its last row
-    bool sizeReported_ = false; // a NAWS report came since the size notice was drawn
-    bool sizeAwaited_ = false;  // the first screen is still to wait for the answer to DO NAWS
+    bool sizeReported_ = false;  // a NAWS report came since the size notice was drawn
+    bool sizeAwaited_ = false;   // the first screen is still to wait for the answer to DO NAWS
+    bool cursorAwaited_ = false; // CSI 6n went out, no report has come yet
+    std::int64_t cursorAskedNanoseconds_ = 0;
+    std::int64_t lateAnswersUntil_ = 0;            // reports taken as answers until then
     TerminalExtent size_{kTextColumns, kTextRows}; // the size in force (reported, or 80x25)
+    // The warning on kWarningRow until the next key: none, or its text.
+    std::string_view warning_{};
+    bool idleWarned_ = false;     // in this quiet spell
+    bool timeLeftWarned_ = false; // in this run
+    TextScreen warnedScreen_{};   // the machine's screen with the warning over it
     std::int64_t startNanoseconds_ = 0;
     std::int64_t lastKeyNanoseconds_ = 0;
     char savedPath_[PATH_MAX] = {}; // empty until a form is saved

@@ -15,6 +15,8 @@ namespace pc::drop {
 
 enum class Kind { Door32, DoorSys, Dorinfo };
 
+inline constexpr int kEmulationAscii = 0; // Caller::emulation of a plain ASCII terminal
+
 struct Caller {
     Kind kind = Kind::Door32;
     bool socket = false; // DOOR32.SYS comm type 2: handle is the connection

@@ -35,6 +35,8 @@ inline constexpr std::string_view kClearScreen = "\x1b[2J";
 // EL: erases from the cursor to the end of its row, in the pen's background.
 inline constexpr std::string_view kEraseLine = "\x1b[K";
 inline constexpr std::string_view kCursorHome = "\x1b[H";
+// DSR 6: the terminal answers with where its cursor is, CSI row ; column R (key_decoder.h).
+inline constexpr std::string_view kCursorPositionQuery = "\x1b[6n";
 inline constexpr std::string_view kCrLf = "\r\n";
 // Synchronized update (DEC private mode 2026): the terminal shows the frame when it ends.
 inline constexpr std::string_view kBeginSynchronizedUpdate = "\x1b[?2026h";

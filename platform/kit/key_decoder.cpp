@@ -27,6 +27,8 @@ constexpr std::uint8_t kRxvtShiftFinal = '$';     // CSI n $: Shift + key n
 constexpr std::uint8_t kRxvtCtrlFinal = '^';      // CSI n ^: Ctrl + key n
 constexpr std::uint8_t kRxvtCtrlShiftFinal = '@'; // CSI n @: Ctrl+Shift + key n
 constexpr std::uint8_t kKeypadEnterFinal = 'M';   // SS3 M: keypad Enter
+constexpr std::uint8_t kCursorReportFinal = 'R';  // CSI row ; column R; also F3
+constexpr int kLargestModifierParameter = 16;     // 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8
 
 struct FinalKey {
     char final;
@@ -228,6 +230,19 @@ void DispatchCsi(const KeyDecoder& decoder, std::uint8_t final, DecodedKeys& out
     }
 }
 
+// A cursor-position report, or false for a key (see key_decoder.h): counted, no key.
+bool TakeCursorReport(KeyDecoder& decoder, std::uint8_t final) {
+    if (final != kCursorReportFinal || AltPrefix(decoder)) return false;
+    const Parameters parameters = ParseParameters(decoder, ParameterStart(decoder));
+    const int row = parameters.At(0);
+    const int column = parameters.At(1);
+    if (!parameters.valid || parameters.count != 2 || row < 1 || column < 1) return false;
+    const bool modifiedF3 = row == 1 && column >= 2 && column <= kLargestModifierParameter;
+    if (modifiedF3 && !decoder.cursorReportAwaited) return false;
+    ++decoder.cursorReports;
+    return true;
+}
+
 // SS3 with a modifier puts it as the only or the second parameter: SS3 5 A, SS3 1;5 A.
 void DispatchSs3(const KeyDecoder& decoder, std::uint8_t final, DecodedKeys& out) {
     const Parameters parameters = ParseParameters(decoder, ParameterStart(decoder));
@@ -329,10 +344,10 @@ bool SequenceByte(KeyDecoder& decoder, std::uint8_t byte, DecodedKeys& out) {
         Push(decoder, byte);
         decoder.phase = DecoderPhase::CsiBracket;
     } else if (IsFinalByte(byte) || rxvtShift) {
-        if (csi) {
-            DispatchCsi(decoder, byte, out);
-        } else {
+        if (!csi) {
             DispatchSs3(decoder, byte, out);
+        } else if (!TakeCursorReport(decoder, byte)) {
+            DispatchCsi(decoder, byte, out);
         }
         decoder.phase = DecoderPhase::Ground;
         decoder.pendingSize = 0;

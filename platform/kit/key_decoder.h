@@ -17,6 +17,12 @@
 // with the ESC. So ESC alone is Escape, ESC [ is Escape then "[", and an ESC whose window
 // closed before the next byte came is Escape, that byte a key of its own. Complete sequences
 // the decoder does not know, and over-long ones, are swallowed whole.
+//
+// Cursor-position reports (CSI row ; column R, a terminal's answer to CSI 6n) give no key; each
+// is counted in cursorReports. xterm sends the same form for F3 with a modifier (CSI 1 ; 2..16
+// R), so that one is a report only while the host awaits one (cursorReportAwaited) and Shift,
+// Ctrl or Alt+F3 otherwise; every other row and column is a report always, since no key sends
+// it (the standard read has no key for an F3 with a row).
 #pragma once
 
 #include <array>
@@ -57,8 +63,10 @@ struct KeyDecoder {
     std::size_t pendingSize = 0;
     std::int64_t escapeSince = 0; // arrival time of the pending sequence's ESC
     char32_t utf8Value = 0;
-    int utf8Left = 0;     // continuation bytes still expected
-    char32_t utf8Min = 0; // smallest code point the lead byte allows (overlong check)
+    int utf8Left = 0;                 // continuation bytes still expected
+    char32_t utf8Min = 0;             // smallest code point the lead byte allows (overlong check)
+    bool cursorReportAwaited = false; // set by the host while an answer to CSI 6n may come
+    std::uint32_t cursorReports = 0;  // cursor-position reports taken, counted on
 };
 
 struct DecodedKeys {

@@ -74,9 +74,13 @@ int TextPresenter::WaitUntilLargeEnough(Machine& machine) {
 }
 
 void TextPresenter::Present(Machine& machine) {
+    Present(machine, machine.text);
+}
+
+void TextPresenter::Present(Machine& machine, const TextScreen& screen) {
     options_.shownRows = WaitUntilLargeEnough(machine);
     frame_.Clear();
-    EncodeFrame(machine.text, shown_, options_, frame_);
+    EncodeFrame(screen, shown_, options_, frame_);
     // Cannot happen at 80x25; the next frame draws everything if it does.
     if (frame_.overflowed) Forget();
     if (frame_.size > 0) link_.Write(frame_.View());

@@ -81,11 +81,16 @@ class TextPresenter {
     // The frame buffer, also for a host's own writes between frames.
     FrameBytes& Frame() { return frame_; }
     ShownTerminal& Shown() { return shown_; }
+    // The key decoder, for a host that asks the terminal something (a cursor-position report).
+    KeyDecoder& Decoder() { return decoder_; }
     // What the terminal shows is unknown from now on: the next frame draws everything.
     void Forget();
 
     // Waits until the screen fits, then writes what changed in one write.
     void Present(Machine& machine);
+    // The same with screen in place of the machine's (a host's copy of it with an overlay
+    // row); the room rule still looks at the machine's.
+    void Present(Machine& machine, const TextScreen& screen);
     // The rows the terminal can show of the screen now; waits (notice shown) while none.
     int WaitUntilLargeEnough(Machine& machine);
     // Moves input into the keyboard buffer, reading only when mayRead (then never more than

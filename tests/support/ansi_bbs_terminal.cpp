@@ -110,6 +110,10 @@ void AnsiBbsTerminal::Sequence(char final) {
             cells[static_cast<std::size_t>(CellOffset(c, row) + 1)] = attribute;
         }
         return;
+    case 'n':
+        if (numbers.size() != 1 || numbers[0] != 6) return Fail("DSR other than 6");
+        answers += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "R";
+        return;
     case 'm':
         for (const int number : numbers) {
             const int value = number < 0 ? 0 : number;

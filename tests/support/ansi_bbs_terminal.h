@@ -3,9 +3,10 @@
 //
 // It knows CR, LF, BS, CUP (CSI r;c H), ED (CSI 2 J, which homes the cursor), EL (CSI K),
 // SGR 0, 1, 30-37 and 40-47 (bold makes the foreground bright) and cursor hide and show
-// (CSI ?25 l/h). Every other byte below 0x20 and every other sequence is an error: the first
-// one is kept in error. Every other byte is a glyph. Writing column 80 wraps at once to the
-// next row; a wrap or LF past row 25 scrolls (counted in scrolls).
+// (CSI ?25 l/h), and answers DSR 6 (CSI 6 n) with the cursor's place (CSI row ; column R, in
+// answers, for the caller to send back). Every other byte below 0x20 and every other sequence is an
+// error: the first one is kept in error. Every other byte is a glyph. Writing column 80 wraps at
+// once to the next row; a wrap or LF past row 25 scrolls (counted in scrolls).
 #pragma once
 
 #include <array>
@@ -24,7 +25,8 @@ struct AnsiBbsTerminal {
     bool cursorVisible = true;
     std::uint8_t attribute = kDefaultAttribute;
     int scrolls = 0;
-    std::string error; // "" while every byte was understood
+    std::string error;   // "" while every byte was understood
+    std::string answers; // what the terminal sends back (to DSR 6), until the caller takes it
 
     AnsiBbsTerminal();
     void Feed(std::string_view bytes);

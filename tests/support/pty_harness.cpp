@@ -197,6 +197,9 @@ bool PtySession::ReadAvailable(int timeoutMilliseconds) {
         if (got <= 0) return got == 0 || errno == EIO;
         output_.append(buffer, static_cast<std::size_t>(got));
         view.Feed({buffer, static_cast<std::size_t>(got)});
+        std::string answers;
+        answers.swap(view.answers);
+        if (answersQueries) Send(answers);
     }
 }
 

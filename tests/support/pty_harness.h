@@ -43,6 +43,9 @@ class PtySession {
     // Before Run: the program gets a session of its own (as under setsid), so the terminal is
     // not its controlling terminal and a hang-up sends it no SIGHUP.
     bool ownSession = false;
+    // Whether the terminal's answers to queries (CSI 6n) go back to the program, as a real
+    // terminal's do.
+    bool answersQueries = false;
 
     void Send(std::string_view bytes);
     // While paused nothing is read from the pty: what the program writes fills it, and its

@@ -107,6 +107,12 @@ VtermView::VtermView(int columnCount, int rowCount) : columns(columnCount), rows
     screen_ = vterm_obtain_screen(vterm_);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+    vterm_output_set_callback(
+        vterm_,
+        [](const char* bytes, std::size_t size, void* view) {
+            static_cast<VtermView*>(view)->answers.append(bytes, size);
+        },
+        this);
     vterm_screen_reset(screen_, 1);
     // SGR 1 with 30-37 shows the bright colour, as on the PC and every ANSI-BBS terminal.
     vterm_state_set_bold_highbright(vterm_obtain_state(vterm_), 1);

@@ -51,6 +51,8 @@ class VtermView {
     int cursorShape = 1;             // 1 block, 2 underline, 3 bar
     bool autowrap = true;            // DEC private mode 7
     bool synchronizedUpdate = false; // DEC private mode 2026
+    // What the terminal sends back (answers to queries such as CSI 6n), until taken.
+    std::string answers;
     int columns;
     int rows;
 

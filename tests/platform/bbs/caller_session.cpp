@@ -95,7 +95,8 @@ bool CallerSession::Start(const std::string& program, Link link,
              << (streams ? 0 : programEnd) << "\r\n38400\r\nTest BBS 1.0\r\n7\r\nJo Sampel\r\n"
              << alias << "\r\n"
              << "100\r\n"
-             << minutesLeft << "\r\n1\r\n3\r\n";
+             << minutesLeft << "\r\n"
+             << emulation << "\r\n3\r\n";
         command.push_back("--door");
         command.push_back(dropPath_);
     }
@@ -167,6 +168,8 @@ void CallerSession::TakeBytes(const char* bytes, std::size_t size) {
     }
     data += plain;
     model.Feed(plain);
+    if (answersCursorQuery && !model.answers.empty()) Send(model.answers);
+    model.answers.clear();
 }
 
 bool CallerSession::ReadSome(int timeoutMilliseconds) {

@@ -59,6 +59,10 @@ class CallerSession {
     // When above 0 before Start: the program's send buffer and the test's receive buffer, so
     // that a test that reads nothing stalls the program's output soon.
     int outputBufferBytes = 0;
+    // Whether the caller's terminal answers CSI 6n (the model's answers sent back at once),
+    // and the drop file's emulation (line 10 of DOOR32.SYS: 0 ASCII, 1 ANSI); before Start.
+    bool answersCursorQuery = true;
+    int emulation = 1;
 
     AnsiBbsTerminal model;
     std::string telnetCommands; // the IAC sequences the program sent, in order
@@ -78,5 +82,14 @@ class CallerSession {
     enum class Telnet { Data, Command, Option, Sub, SubIac } telnet_ = Telnet::Data;
     bool afterCarriageReturn_ = false;
 };
+
+// Row (0-based) of the session's model screen as text.
+inline std::string ModelRow(const CallerSession& session, int row) {
+    std::string text;
+    for (int column = 0; column < kTextColumns; ++column)
+        text += static_cast<char>(
+            session.model.cells[static_cast<std::size_t>(CellOffset(column, row))]);
+    return text;
+}
 
 } // namespace pc::test

@@ -46,6 +46,33 @@ bool Shows(const CallerSession& session, const TextScreen& screen) {
     return session.model.Compare(screen).empty();
 }
 
+// A door over a socket, its forms in forms, with these options after --forms.
+bool StartDoor(CallerSession& session, const TempFolder& forms,
+               const std::vector<std::string>& options, long minutesLeft) {
+    std::vector<std::string> arguments = {"--forms", forms.path()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return session.Start(kAppgen, Link::DoorSocket, arguments, forms.path(), minutesLeft);
+}
+
+std::size_t CountOf(const std::string& text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The screen with the host's message over a row: from column 2, light red on black.
+TextScreen WithMessageRow(TextScreen screen, int row, std::string_view text) {
+    for (int column = 0; column < kTextColumns; ++column) {
+        const auto offset = static_cast<std::size_t>(CellOffset(column, row));
+        const auto at = static_cast<std::size_t>(column - 1);
+        screen.cells[offset] = column >= 1 && at < text.size() ? static_cast<std::uint8_t>(text[at])
+                                                               : std::uint8_t{' '};
+        screen.cells[offset + 1] = 0x0C;
+    }
+    return screen;
+}
+
 TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
     std::vector<KeyScript> checkpoints;
     const KeyScript keys = test::WholeRunScript(checkpoints);
@@ -168,7 +195,8 @@ TEST(Door32, OnAPtyTakesRawModeAndGivesItBack) {
 }
 
 // The idle limit (made short by the option) and the drop file's time left end the run with
-// the reason on the last row, no form and exit status 2.
+// the reason on the last row, then CR LF (the screen scrolls once, the cursor on a line of its
+// own for what the board sends next), no form and exit status 2.
 TEST(Door32, IdleAndTimeLeftEndTheRun) {
     struct Case {
         std::vector<std::string> options;
@@ -184,22 +212,82 @@ TEST(Door32, IdleAndTimeLeftEndTheRun) {
         SCOPED_TRACE(c.why);
         TempFolder forms;
         CallerSession session;
-        std::vector<std::string> arguments = {"--forms", forms.path()};
-        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        ASSERT_TRUE(
-            session.Start(kAppgen, Link::DoorSocket, arguments, forms.path(), c.minutesLeft));
+        ASSERT_TRUE(StartDoor(session, forms, c.options, c.minutesLeft));
         session.Send(TelnetKeys(KeyScript().type("IDLE.APP").keys));
         ASSERT_TRUE(session.WaitForExit(kTimeout));
         EXPECT_EQ(session.exitCode, 2);
-        std::string lastRow;
-        for (int column = 0; column < kTextColumns; ++column)
-            lastRow += static_cast<char>(
-                session.model.cells[static_cast<std::size_t>(CellOffset(column, kTextRows - 1))]);
+        const std::string lastRow = test::ModelRow(session, kTextRows - 2);
         EXPECT_NE(lastRow.find(c.lastRow), std::string::npos) << lastRow;
+        EXPECT_EQ(test::ModelRow(session, kTextRows - 1), std::string(kTextColumns, ' '));
+        EXPECT_EQ(session.model.scrolls, 1);
+        EXPECT_EQ(session.model.row, kTextRows - 1);
+        EXPECT_EQ(session.model.column, 0);
+        ASSERT_GE(session.data.size(), 2u);
+        EXPECT_EQ(session.data.substr(session.data.size() - 2), "\r\n");
         EXPECT_TRUE(forms.names().empty());
         EXPECT_NE(session.ErrorText().find(std::string("not saved (") + std::string(c.why) + ")"),
                   std::string::npos)
             << session.ErrorText();
+    }
+}
+
+// A minute before the idle time (61.2 s here) or the time left (1 minute: at once) runs out,
+// row 23 says so over the form. The next key clears it, the screen as the program drew it,
+// and goes to the program; the time left warns once in the run, the idle time once in each
+// quiet spell.
+TEST(Door32, AWarningAMinuteBeforeTheEndUntilTheNextKey) {
+    struct Case {
+        std::vector<std::string> options;
+        long minutesLeft;
+        std::string_view warning;
+        std::size_t afterTheNextQuietSpell; // warnings drawn in all once it came
+    };
+    const Case cases[] = {
+        {{"--idle", "1.02"}, 60, "One minute left: press a key to stay.", 2},
+        {{}, 1, "One minute of your time is left.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        TempFolder forms;
+        CallerSession session;
+        ASSERT_TRUE(StartDoor(session, forms, c.options, c.minutesLeft));
+        KeyScript keys;
+        keys.type("WARN.APP").enter().type("Qu");
+        session.Send(TelnetKeys(keys.keys));
+        const TextScreen warned = WithMessageRow(test::HeadlessScreen(keys), 22, c.warning);
+        ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, warned); }, kTimeout))
+            << session.model.Compare(warned);
+        EXPECT_EQ(CountOf(session.data, c.warning), 1u);
+        // The cursor stays in the field it was in.
+        EXPECT_EQ(session.model.row + 1, warned.cursorRow);
+        EXPECT_EQ(session.model.column + 1, warned.cursorColumn);
+
+        keys.type("i");
+        session.Send(TelnetKeys(KeyScript().type("i").keys));
+        const TextScreen cleared = test::HeadlessScreen(keys);
+        ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, cleared); }, kTimeout))
+            << session.model.Compare(cleared);
+        EXPECT_EQ(CountOf(session.data, c.warning), 1u);
+
+        // Quiet again: the idle time's warning comes back, the time left's does not (the key
+        // after the spell shows the screen without it).
+        const TextScreen again = WithMessageRow(cleared, 22, c.warning);
+        const auto spellOver = [&] {
+            return Shows(session, again) || CountOf(session.data, c.warning) > 1;
+        };
+        if (c.afterTheNextQuietSpell > 1) {
+            ASSERT_TRUE(session.PumpUntil(spellOver, kTimeout)) << session.model.Compare(again);
+        }
+        keys.type("l");
+        session.Send(TelnetKeys(KeyScript().type("l").keys));
+        const TextScreen last = test::HeadlessScreen(keys);
+        ASSERT_TRUE(session.PumpUntil([&] { return Shows(session, last); }, kTimeout))
+            << session.model.Compare(last);
+        EXPECT_EQ(CountOf(session.data, c.warning), c.afterTheNextQuietSpell);
+        EXPECT_EQ(session.model.error, "");
+        session.HangUp();
+        ASSERT_TRUE(session.WaitForExit(kTimeout));
+        EXPECT_EQ(session.exitCode, 129);
     }
 }
 

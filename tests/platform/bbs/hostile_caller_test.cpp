@@ -38,15 +38,6 @@ std::string TelnetKeys(const KeyScript& script) {
     return bytes;
 }
 
-// Row (0-based) of the model's screen as text.
-std::string ModelRow(const CallerSession& session, int row) {
-    std::string text;
-    for (int column = 0; column < kTextColumns; ++column)
-        text += static_cast<char>(
-            session.model.cells[static_cast<std::size_t>(CellOffset(column, row))]);
-    return text;
-}
-
 bool RowHas(const CallerSession& session, int row, const std::string& text) {
     return ModelRow(session, row).find(text) != std::string::npos;
 }

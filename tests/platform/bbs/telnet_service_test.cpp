@@ -1,7 +1,8 @@
 // appgen as a telnet service, with real programs around it: systemd-socket-activate accepts
 // on the loopback and starts `appgen --telnet` per connection with the socket as standard
 // input and output, as inetd does; the caller is Debian's telnet on a pseudo-terminal behind
-// luit in code page 437, and the pseudo-terminal is read back with libvterm. A whole run of
+// luit in code page 437, and the pseudo-terminal is read back with libvterm, which answers
+// the cursor-position question before the first screen as a terminal does. A whole run of
 // all six sections must show the headless run's screens and leave its form byte for byte in
 // the forms folder.
 #include <gtest/gtest.h>
@@ -103,6 +104,7 @@ TEST(TelnetService, WholeRunThroughTelnetAndLuitMatchesTheHeadlessRun) {
     Service service;
     ASSERT_TRUE(service.Start(activator, port, forms.path(), logs.file("callers.log")));
     test::PtySession session(80, 25);
+    session.answersQueries = true; // the first screen waits for the answer to CSI 6n
     START_OR_SKIP(session, "/usr/bin/env",
                   {"LC_ALL=C.UTF-8", luit, "-encoding", "CP 437", "--", telnet, "127.0.0.1",
                    std::to_string(port)},

@@ -196,6 +196,52 @@ TEST(KeyDecoder, ModifiedKeysGiveTheStandardReadsCodesOrNothing) {
     }
 }
 
+// Cursor-position reports (the answer to CSI 6n) give no key and are counted, one read or a
+// byte per read; the form that is also F3 with a modifier only while a report is awaited.
+TEST(KeyDecoder, CursorReportsGiveNoKey) {
+    struct ReportCase {
+        std::string_view name;
+        std::string_view bytes;
+        bool awaited;
+        std::vector<Keystroke> keys;
+        std::uint32_t reports;
+    };
+    const ReportCase cases[] = {
+        {"row 24 column 80", "\x1b[24;80Rk", false, {Key('k', 37)}, 1},
+        {"row 1 column 1", "\x1b[1;1Rk", false, {Key('k', 37)}, 1},
+        {"row 5 column 5, not ctrl f3", "\x1b[5;5R", false, {}, 1},
+        {"row 1 column 17", "\x1b[1;17R", false, {}, 1},
+        {"f3 with modifiers when none is awaited",
+         "\x1b[1;2R\x1b[1;5R\x1b[1;3R",
+         false,
+         {Extended(86), Extended(96), Extended(106)},
+         0},
+        {"row 1 column 5 while awaited", "\x1b[1;5Rk", true, {Key('k', 37)}, 1},
+        {"two reports", "\x1b[3;7R\x1b[1;2R", true, {}, 2},
+        {"f3 forms stay keys while awaited",
+         "\x1bOR\x1b[R\x1b[13~\x1b[1R",
+         true,
+         {Extended(61), Extended(61), Extended(61), Extended(61)},
+         0},
+        {"one number is no report", "\x1b[24R", true, {Extended(61)}, 0},
+    };
+    for (const ReportCase& test : cases) {
+        KeyDecoder whole;
+        whole.cursorReportAwaited = test.awaited;
+        EXPECT_EQ(Decode(whole, test.bytes, 0), test.keys) << test.name;
+        EXPECT_EQ(whole.cursorReports, test.reports) << test.name;
+        KeyDecoder split;
+        split.cursorReportAwaited = test.awaited;
+        std::vector<Keystroke> keys;
+        for (std::size_t i = 0; i < test.bytes.size(); ++i) {
+            const auto got = Decode(split, test.bytes.substr(i, 1), 0);
+            keys.insert(keys.end(), got.begin(), got.end());
+        }
+        EXPECT_EQ(keys, test.keys) << test.name << ", a byte per read";
+        EXPECT_EQ(split.cursorReports, test.reports) << test.name << ", a byte per read";
+    }
+}
+
 // Byte arrivals at times (ms) and the keystrokes each feed gives; an empty feed is the
 // caller's wake-up. deadline is KeyDecoderDeadline after the feed (ms, -1 none).
 struct Arrival {
