@@ -24,6 +24,8 @@ inline const char* TierName(ColourTier tier) {
     switch (tier) {
     case ColourTier::Ansi16:
         return "16 colours";
+    case ColourTier::Ansi8:
+        return "8 colours";
     case ColourTier::Xterm256:
         return "256 colours";
     case ColourTier::TrueColour:
@@ -67,6 +69,7 @@ inline bool ShowsTextColour(const ViewColour& colour, int dosColour, ColourTier 
     if (colour.isDefault) return false;
     switch (tier) {
     case ColourTier::Ansi16:
+    case ColourTier::Ansi8: // bold 30-37 shows as 8-15, as the view reads it
         return !colour.isRgb &&
                colour.index == AnsiColourIndex(dosColour) + (foreground && dosColour >= 8 ? 8 : 0);
     case ColourTier::Xterm256:
