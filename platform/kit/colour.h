@@ -17,8 +17,7 @@
 //               out: every terminal sets those to colours of its own. 38;5;n and 48;5;n.
 //   24-bit      The exact VGA colour: 38;2;r;g;b and 48;2;r;g;b.
 // A colour in the 16- and 8-colour tiers is the VGA text colour nearest to it (squared RGB
-// distance, the lower DOS number on a tie); the 8-colour tier's backgrounds the nearest of the
-// first eight.
+// distance, the lower DOS number on a tie).
 //
 // The tier of a run is the --color option's when one was given (OverrideColourTier), else
 // what COLORTERM, TERM and the terminal's terminfo entry say (ColourTierFromEnvironment). A
@@ -149,24 +148,23 @@ inline constexpr std::array<std::uint8_t, 16> kTextXterm256 = [] {
 static_assert(kTextXterm256[6] == 130, "brown is cube entry (3, 1, 0)");
 static_assert(kTextXterm256[7] == 248 && kTextXterm256[8] == 240, "the greys use the ramp");
 
-// The VGA text colour (DOS number) nearest to the colour among the first `count` entries of
-// the text palette (16, or 8 for the dark ones); the lower number wins a tie.
-constexpr int NearestTextColour(const Rgb& colour, int count = 16) {
+// The VGA text colour (DOS number) nearest to the colour; the lower number wins a tie.
+constexpr int NearestTextColour(const Rgb& colour) {
     int best = 0;
     int bestDistance = SquaredRgbDistance(kTextPalette[0].red, kTextPalette[0].green,
                                           kTextPalette[0].blue, colour);
-    for (int index = 1; index < count; ++index) {
-        const Rgb& entry = kTextPalette[static_cast<std::size_t>(index)];
+    for (std::size_t index = 1; index < kTextPalette.size(); ++index) {
+        const Rgb& entry = kTextPalette[index];
         const int distance = SquaredRgbDistance(entry.red, entry.green, entry.blue, colour);
         if (distance < bestDistance) {
-            best = index;
+            best = static_cast<int>(index);
             bestDistance = distance;
         }
     }
     return best;
 }
 static_assert(NearestTextColour({0xAA, 0x55, 0x00}) == 6, "brown is itself");
-static_assert(NearestTextColour({0xFF, 0xFF, 0xFF}, 8) == 7, "white drops to light grey");
+static_assert(NearestTextColour({0xFF, 0x00, 0x00}) == 4, "pure red is nearer AA0000 than FF5555");
 
 // SGR parameter forms (without CSI and the final m).
 

@@ -189,8 +189,6 @@ void UpdateColours(PixelView& view, const Vga& vga) {
         const std::uint8_t* levels = &vga.dac[index * 3];
         const Rgb colour = DacRgb(levels);
         view.colours[index] = CellColour(colour, view.tier);
-        view.darkColours[index] =
-            static_cast<std::uint8_t>(NearestTextColour(colour, static_cast<int>(kDarkCount)));
         view.luminances[index] = kRedWeight * (levels[0] & 0x3Fu) +
                                  kGreenWeight * (levels[1] & 0x3Fu) +
                                  kBlueWeight * (levels[2] & 0x3Fu);
@@ -201,19 +199,18 @@ void UpdateColours(PixelView& view, const Vga& vga) {
 }
 
 // The cell of two DAC entries (kNoPixel: black). In 8 colours at most one half stays bright:
-// the brighter pixel's; the other takes its nearest dark colour.
+// the brighter pixel's; the other drops to its dark twin (the colour less its bright bit 3).
 HalfBlockCell MakeCell(const PixelView& view, int top, int bottom) {
     const auto at = [](int entry) { return static_cast<std::size_t>(entry); };
     HalfBlockCell cell{top == kNoPixel ? 0 : view.colours[at(top)],
                        bottom == kNoPixel ? 0 : view.colours[at(bottom)]};
     if (view.tier != ColourTier::Ansi8 || cell.top == cell.bottom) return cell;
-    if (cell.top < kDarkCount && cell.bottom < kDarkCount) return cell;
     const std::uint32_t topLuminance = top == kNoPixel ? 0 : view.luminances[at(top)];
     const std::uint32_t bottomLuminance = bottom == kNoPixel ? 0 : view.luminances[at(bottom)];
     if (topLuminance >= bottomLuminance)
-        cell.bottom = bottom == kNoPixel ? 0 : view.darkColours[at(bottom)];
+        cell.bottom %= kDarkCount;
     else
-        cell.top = top == kNoPixel ? 0 : view.darkColours[at(top)];
+        cell.top %= kDarkCount;
     return cell;
 }
 

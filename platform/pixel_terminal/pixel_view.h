@@ -12,8 +12,9 @@
 //   16 colours   each pixel in the nearest of the 16 VGA text colours, foregrounds 30-37 and
 //                90-97, backgrounds 40-47 and 100-107 (terminals that take the bright ones).
 //   8 colours    a terminal without bright backgrounds: of a cell's two pixels the brighter
-//                (luminance of its DAC colour) keeps its nearest of the 16, the other takes
-//                the nearest of the 8 dark ones, unless both are the same colour. The bright
+//                (luminance of its DAC colour) keeps its nearest of the 16, the other drops to
+//                its dark twin (bit 3 cleared: dark grey to black, yellow to brown, white to
+//                light grey), unless both are the same colour. The bright
 //                half goes in front as bold 30-37 (the upper half block U+2580, or the lower
 //                one U+2584 when it is the lower pixel; the full block U+2588 for a bright
 //                cell of one colour), the dark half behind in 40-47; with both halves dark the
@@ -66,13 +67,12 @@ struct PixelView {
     ColourTier tier = ColourTier::TrueColour;
     // The DAC and tier the colour table was made from, and the table: each entry's cell
     // colour and its luminance, for the brightest-pixel choice of a scaled view and the
-    // 8-colour tier's front half, and there its nearest dark colour (0-7).
+    // 8-colour tier's front half.
     bool coloursKnown = false;
     ColourTier colourTier = ColourTier::TrueColour;
     std::array<std::uint8_t, kPaletteEntries * 3> colourDac{};
     std::array<std::uint32_t, kPaletteEntries> colours{};
     std::array<std::uint32_t, kPaletteEntries> luminances{};
-    std::array<std::uint8_t, kPaletteEntries> darkColours{};
 };
 
 bool PixelViewFits(int terminalColumns, int terminalRows);

@@ -223,23 +223,19 @@ TEST(Colour, EightColoursMakeBrightForegroundsBold) {
     }
 }
 
-// The nearest text colour against a search written here, on the palette itself and on
-// colours between its entries, in 16 and in the 8 dark ones.
+// The nearest text colour on the palette itself and on colours between its entries.
 TEST(Colour, NearestTextColours) {
     const struct {
         Rgb colour;
-        int nearest16;
-        int nearest8;
+        int nearest;
     } cases[] = {
-        {{0x00, 0x00, 0x00}, 0, 0}, {{0xFF, 0xFF, 0xFF}, 15, 7}, {{0xAA, 0x55, 0x00}, 6, 6},
-        {{0xFF, 0x00, 0x00}, 4, 4}, {{0x55, 0x55, 0xFF}, 9, 1},  {{0x80, 0x80, 0x80}, 7, 7},
-        {{0x30, 0x30, 0x30}, 8, 0}, {{0xFF, 0xFF, 0x00}, 14, 6}, {{0x00, 0xC0, 0xC0}, 3, 3},
-        {{0x60, 0x60, 0x60}, 8, 6},
+        {{0x00, 0x00, 0x00}, 0}, {{0xFF, 0xFF, 0xFF}, 15}, {{0xAA, 0x55, 0x00}, 6},
+        {{0xFF, 0x00, 0x00}, 4}, {{0x55, 0x55, 0xFF}, 9},  {{0x80, 0x80, 0x80}, 7},
+        {{0x30, 0x30, 0x30}, 8}, {{0xFF, 0xFF, 0x00}, 14}, {{0x00, 0xC0, 0xC0}, 3},
+        {{0x18, 0x18, 0x18}, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NearestTextColour(c.colour), c.nearest16)
-            << int{c.colour.red} << "," << int{c.colour.green} << "," << int{c.colour.blue};
-        EXPECT_EQ(NearestTextColour(c.colour, 8), c.nearest8)
+        EXPECT_EQ(NearestTextColour(c.colour), c.nearest)
             << int{c.colour.red} << "," << int{c.colour.green} << "," << int{c.colour.blue};
     }
 }
