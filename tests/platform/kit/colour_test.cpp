@@ -15,6 +15,7 @@
 
 #include "platform/kit/screen_encoder.h"
 #include "platform/kit/terminfo.h"
+#include "tests/platform/colour_tiers.h"
 
 namespace pc {
 namespace {
@@ -238,6 +239,24 @@ TEST(Colour, NearestTextColours) {
         EXPECT_EQ(NearestTextColour(c.colour), c.nearest)
             << int{c.colour.red} << "," << int{c.colour.green} << "," << int{c.colour.blue};
     }
+}
+
+// The tests' SGR scan: what it finds and what it leaves alone (other sequences, empty
+// parameters as 0).
+TEST(Colour, SgrScanOfTheTests) {
+    const struct {
+        std::string_view bytes;
+        bool (*allowed)(int);
+        std::string_view found;
+    } cases[] = {
+        {"\x1b[0;1;31;40mA\x1b[;mB\x1b[m", test::EightColourParameter, ""},
+        {"\x1b[38;1H\x1b[?25l\x1b[48;5H", test::EightColourParameter, ""},
+        {"A\x1b[0;91m", test::EightColourParameter, "^[[0;91m"},
+        {"\x1b[0;91;104m\x1b[38;5;16m", test::SixteenColourParameter, "^[[38;5;16m"},
+        {"\x1b[1;37m", test::SixteenColourParameter, "^[[1;37m"},
+        {"\x1b[48;2;1;2;3m", test::SixteenColourParameter, "^[[48;2;1;2;3m"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(test::SgrOutside(c.bytes, c.allowed), c.found);
 }
 
 TEST(Colour, TextColoursIn256) {
