@@ -19,6 +19,8 @@ constexpr char kBlank = ' ';
 constexpr std::int64_t kUnknown = -1;
 constexpr int kNoPixel = -1;            // below the view's last pixel row: shown black
 constexpr std::uint32_t kDarkCount = 8; // DOS colours 0-7; 8-15 are the bright ones
+constexpr int kDarkGrey = 8;
+constexpr int kGreySpread = 16;         // a grey's channels lie this close together (8-bit levels)
 constexpr int kLongestForwardMove = 64; // beyond this a full cursor position is as short
 
 // Luminance weights (Rec. 709) on 6-bit levels.
@@ -165,6 +167,16 @@ void BuildEdges(std::uint16_t* edges, int viewLength, int frameLength) {
         edges[i] = static_cast<std::uint16_t>(i * frameLength / viewLength);
 }
 
+// The nearest text colour, but a lit grey never goes black: it shows dark grey, so that the
+// dim shades of the stars and the scroller stay on the screen.
+int PixelTextColour(const Rgb& colour) {
+    const int nearest = NearestTextColour(colour);
+    const int brightest = std::max({colour.red, colour.green, colour.blue});
+    const int darkest = std::min({colour.red, colour.green, colour.blue});
+    const bool litGrey = brightest > 0 && brightest - darkest <= kGreySpread;
+    return nearest == 0 && litGrey ? kDarkGrey : nearest;
+}
+
 // An entry's cell colour in the view's tier.
 std::uint32_t CellColour(const Rgb& colour, ColourTier tier) {
     switch (tier) {
@@ -172,7 +184,7 @@ std::uint32_t CellColour(const Rgb& colour, ColourTier tier) {
         return static_cast<std::uint32_t>(NearestXterm256(colour));
     case ColourTier::Ansi16:
     case ColourTier::Ansi8:
-        return static_cast<std::uint32_t>(NearestTextColour(colour));
+        return static_cast<std::uint32_t>(PixelTextColour(colour));
     case ColourTier::TrueColour:
         break;
     }

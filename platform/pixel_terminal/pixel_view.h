@@ -9,8 +9,11 @@
 // Colours, by the view's tier (colour.h):
 //   24-bit       each DAC colour exactly (38;2;r;g;b).
 //   256 colours  each DAC colour as its nearest xterm palette entry (38;5;n).
-//   16 colours   each pixel in the nearest of the 16 VGA text colours, foregrounds 30-37 and
-//                90-97, backgrounds 40-47 and 100-107 (terminals that take the bright ones).
+//   16 colours   each pixel in the nearest of the 16 VGA text colours (colour.h), except that
+//                a lit grey (its channels within 16 of each other, not all 0) nearest to
+//                black shows dark grey: the far stars and the scroller's upper rows are such
+//                greys and would vanish. Foregrounds 30-37 and 90-97, backgrounds 40-47 and
+//                100-107 (terminals that take the bright ones).
 //   8 colours    a terminal without bright backgrounds: of a cell's two pixels the brighter
 //                (luminance of its DAC colour) keeps its nearest of the 16, the other drops to
 //                its dark twin (bit 3 cleared: dark grey to black, yellow to brown, white to

@@ -4,7 +4,6 @@
 // as the view has them, and nothing in the output but that tier's SGR codes.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,37 +20,9 @@ using pc::test::PtySession;
 
 constexpr int kTimeout = 10'000;
 
-// The VGA text colours, written out here rather than taken from colour.h.
-constexpr std::array<std::uint32_t, 16> kVgaColours = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-int Channel(std::uint32_t colour, int shift) {
-    return static_cast<int>((colour >> shift) & 0xFF);
-}
-
-// The text colour at the least squared RGB distance, the first on a tie.
-int NearestBySearch(std::uint32_t colour) {
-    int best = 0;
-    long bestDistance = -1;
-    for (int index = 0; index < 16; ++index) {
-        long distance = 0;
-        for (const int shift : {16, 8, 0}) {
-            const int step = Channel(colour, shift) -
-                             Channel(kVgaColours[static_cast<std::size_t>(index)], shift);
-            distance += step * step;
-        }
-        if (bestDistance < 0 || distance < bestDistance) {
-            best = index;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
 // Each of the intro's 256 entries in the nearest of the 16, and a few known ones by hand: the
-// first 16 are the text colours themselves, the far stars' shade goes black, the near ones'
-// light grey.
+// first 16 are the text colours themselves, the far stars' shade (nearest black) dark grey,
+// the near ones' light grey, the logo's darkest blue black.
 TEST(PixelColours, IntroPaletteInTheNearestOfTheSixteen) {
     const screen_programs::Program intro = screen_programs::Intro();
     auto view = std::make_unique<pc::PixelView>();
@@ -60,7 +31,8 @@ TEST(PixelColours, IntroPaletteInTheNearestOfTheSixteen) {
     pc::BuildPixelCells(*view, intro.frame);
     for (int entry = 0; entry < pc::kPaletteEntries; ++entry) {
         ASSERT_EQ(view->colours[static_cast<std::size_t>(entry)],
-                  static_cast<std::uint32_t>(NearestBySearch(pc::DacColour(intro.frame, entry))))
+                  static_cast<std::uint32_t>(
+                      pc::test::NearestBySearch(pc::DacColour(intro.frame, entry))))
             << "entry " << entry;
     }
     const struct {
@@ -68,9 +40,9 @@ TEST(PixelColours, IntroPaletteInTheNearestOfTheSixteen) {
         std::uint32_t dac;
         std::uint32_t nearest;
     } known[] = {
-        {0, 0x000000, 0},   {1, 0x0000AA, 1},  {6, 0xAA5500, 6},
-        {15, 0xFFFFFF, 15}, {16, 0x24201C, 0}, {24, 0x71716D, 8},
-        {31, 0xB6B6B6, 7},  {32, 0x2030A2, 1}, {40, 0xBEDFFF, 15},
+        {0, 0x000000, 0},   {1, 0x0000AA, 1},  {6, 0xAA5500, 6},  {15, 0xFFFFFF, 15},
+        {16, 0x24201C, 8},  {24, 0x71716D, 8}, {31, 0xB6B6B6, 7}, {32, 0x2030A2, 1},
+        {40, 0xBEDFFF, 15}, {64, 0x0C0C28, 0},
     };
     for (const auto& k : known) {
         ASSERT_EQ(pc::DacColour(intro.frame, k.entry), k.dac) << "the intro's palette changed";

@@ -224,7 +224,7 @@ std::string CompareHalves(const VtermView& screen, const pc::PixelView& view) {
 
 // The 16- and 8-colour pictures over several changing frames, full size and scaled: only that
 // tier's SGR codes go out, and every half shows its cell colour. In 16 colours each half is
-// its pixel's nearest text colour; in 8 at most one half of a cell is bright.
+// its pixel's text colour (pixel_halves.h's search); in 8 at most one half of a cell is bright.
 TEST(PixelView, SixteenAndEightColourFramesStayRight) {
     const struct {
         pc::ColourTier tier;
@@ -262,8 +262,8 @@ TEST(PixelView, SixteenAndEightColourFramesStayRight) {
                     const pc::HalfBlockCell& cell =
                         view->cells[static_cast<std::size_t>(y / 2 * pc::kGraphicsWidth + x)];
                     ASSERT_EQ(y % 2 == 0 ? cell.top : cell.bottom,
-                              static_cast<std::uint32_t>(pc::NearestTextColour(
-                                  pc::DacRgb(&vga.dac[static_cast<std::size_t>(entry) * 3]))))
+                              static_cast<std::uint32_t>(
+                                  pc::test::NearestBySearch(pc::DacColour(vga, entry))))
                         << x << "," << y;
                 }
             }
