@@ -136,8 +136,9 @@ void SetEightColourPen(EncoderState& state, PixelFrameBuffer& out, const CellLoo
     if (!foregroundWrong && !backgroundWrong) return;
     const bool boldOn = foregroundWrong && look.foreground >= kDarkCount &&
                         (state.foreground == kUnknown || state.foreground < kDarkCount);
-    const bool colourWrong = foregroundWrong && (boldOff || state.foreground == kUnknown ||
-                                                 (state.foreground & 7) != (look.foreground & 7));
+    const bool colourWrong =
+        foregroundWrong && (boldOff || state.foreground == kUnknown ||
+                            state.foreground % kDarkCount != look.foreground % kDarkCount);
     out.Append(kCsi);
     const char* separator = "";
     const auto parameter = [&](int value) {
