@@ -52,10 +52,12 @@ inline constexpr char kSgrFinal = 'm';
 // SGR parameters: 16-colour foreground 30-37 / bright 90-97, background 40-47; extended
 // colours 38 (foreground) and 48 (background), then 5;n for palette entry n or 2;r;g;b.
 // SGR 1 (bold) is how an ANSI-BBS terminal shows a bright foreground.
+inline constexpr int kSgrReset = 0;
 inline constexpr int kSgrBold = 1;
 inline constexpr int kSgrForeground = 30;
 inline constexpr int kSgrBrightForeground = 90;
 inline constexpr int kSgrBackground = 40;
+inline constexpr int kSgrBrightBackground = 100;
 inline constexpr int kSgrExtendedForeground = 38;
 inline constexpr int kSgrExtendedBackground = 48;
 inline constexpr int kSgrRgbColour = 2;

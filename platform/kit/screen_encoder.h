@@ -8,8 +8,10 @@
 // shortest colour change. Blank cells (0x00, 0x20, 0xFF) show only their background, so a
 // blank whose foreground alone changed costs nothing.
 //
-// Colours go through colour.h in the tier of the options (16, 256 or 24-bit); backgrounds are
-// bits 4-6 of the attribute, the blink bit 7 is never set. A terminal of 24 rows shows rows
+// Colours go through colour.h in the tier of the options (8, 16, 256 or 24-bit); backgrounds
+// are bits 4-6 of the attribute, the blink bit 7 is never set, so they are 40-47 in the 8- and
+// 16-colour tiers alike. The 8-colour tier changes the pen as the ANSI-BBS profile does below
+// (bright foregrounds as bold, SGR 0 to end them). A terminal of 24 rows shows rows
 // 1-24 while row 25 is not in use (RowsToShow); row 25 then stays in the machine only.
 //
 // Glyphs go out in the options' charset, sequences in their profile (output_profile.h). In the

@@ -1,4 +1,5 @@
-// What the terminal database says about the user's terminal: whether it can place the cursor.
+// What the terminal database says about the user's terminal: whether it can place the cursor,
+// and how many colours it has.
 //
 // The database is the compiled terminfo entries (term(5)), read here directly: a file per
 // terminal at <folder>/<first letter>/<name> (or <folder>/<hex of the first letter>/<name>),
@@ -7,7 +8,7 @@
 // (magic, then the sizes of the names, booleans, numbers, string offsets and string table,
 // little-endian 16-bit), the names, one byte per boolean, padding to an even offset, the
 // numbers (2 bytes each, 4 with the 32-bit magic) and one 16-bit offset per string
-// capability, -1 when it is absent; cursor_address (cup) is string 10.
+// capability, -1 when it is absent; cursor_address (cup) is string 10, max_colors number 13.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +25,16 @@ Capability CursorAddressIn(std::span<const std::uint8_t> entry);
 // as a printing terminal. A terminal the database does not know, or no TERM at all, is taken
 // to have it: the hosts send ECMA-48 sequences that nearly every terminal knows.
 bool TerminalPlacesCursor(const char* term);
+
+// An entry that cannot be read, or no entry: the colour count is not known.
+inline constexpr int kColourCountUnknown = -1;
+
+// max_colors in one compiled entry: the count, 0 when the entry has none (a terminal without
+// colours), kColourCountUnknown when the bytes are no entry.
+int ColourCountIn(std::span<const std::uint8_t> entry);
+
+// max_colors of the terminal's entry, searched as above; kColourCountUnknown when the database
+// has no entry for it, or term is unset or a path.
+int TerminalColourCount(const char* term);
 
 } // namespace pc

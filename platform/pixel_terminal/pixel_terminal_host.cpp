@@ -13,8 +13,7 @@
 // which settles a lone ESC after a short quiet time) and resizes as they come. Input that
 // waits when the intro starts is read before the first pass, and an ESC at its end is the
 // Escape key at once. A terminal below 80x24 shows a notice instead of the picture until it
-// grows. Colours are 24-bit when the run's tier is, else 256 (a 16-colour tier too: see
-// pixel_view.h).
+// grows. Colours come in the run's tier: 24-bit, 256, 16 or 8 (see pixel_view.h).
 #include "pixel_terminal_host.h"
 
 #include <fcntl.h>
@@ -45,8 +44,7 @@ constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 class PixelTerminalHost final : public Host {
   public:
     PixelTerminalHost() {
-        view_.tier = TerminalColourTier() == ColourTier::TrueColour ? ColourTier::TrueColour
-                                                                    : ColourTier::Xterm256;
+        view_.tier = TerminalColourTier();
         Resize();
     }
     ~PixelTerminalHost() override { tty::Close(); }

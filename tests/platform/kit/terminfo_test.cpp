@@ -1,6 +1,6 @@
-// Reading cursor_address out of compiled terminfo entries: entries built here byte by byte in
-// both number widths, cut short and with a wrong magic, and the system's own where it has
-// them.
+// Reading cursor_address and max_colors out of compiled terminfo entries: entries built here
+// byte by byte in both number widths, cut short and with a wrong magic, and the system's own
+// where it has them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,9 +14,11 @@
 namespace pc {
 namespace {
 
-// A compiled entry: names "t|test", `booleans` booleans, 2 numbers, `strings` string offsets
-// (cup, string 10, at offset cupOffset; the others absent), a one-byte string table.
-std::vector<std::uint8_t> Entry(unsigned magic, int booleans, int strings, unsigned cupOffset) {
+// A compiled entry: names "t|test", `booleans` booleans, the numbers (two of 0x5050... when
+// none are given), `strings` string offsets (cup, string 10, at offset cupOffset; the others
+// absent), a one-byte string table.
+std::vector<std::uint8_t> Entry(unsigned magic, int booleans, int strings, unsigned cupOffset,
+                                const std::vector<std::uint32_t>& numbers = {}) {
     const std::string names = "t|test";
     const int numberBytes = magic == 01036 ? 4 : 2;
     std::vector<std::uint8_t> bytes;
@@ -25,25 +27,33 @@ std::vector<std::uint8_t> Entry(unsigned magic, int booleans, int strings, unsig
         bytes.push_back(static_cast<std::uint8_t>(value >> 8));
     };
     for (const unsigned value :
-         {magic, static_cast<unsigned>(names.size() + 1), static_cast<unsigned>(booleans), 2u,
+         {magic, static_cast<unsigned>(names.size() + 1), static_cast<unsigned>(booleans),
+          numbers.empty() ? 2u : static_cast<unsigned>(numbers.size()),
           static_cast<unsigned>(strings), 1u})
         word(value);
     bytes.insert(bytes.end(), names.begin(), names.end());
     bytes.push_back(0);
     bytes.insert(bytes.end(), static_cast<std::size_t>(booleans), 1);
     if (bytes.size() % 2 != 0) bytes.push_back(0);
-    bytes.insert(bytes.end(), static_cast<std::size_t>(2 * numberBytes), 0x50);
+    if (numbers.empty()) bytes.insert(bytes.end(), static_cast<std::size_t>(2 * numberBytes), 0x50);
+    for (const std::uint32_t number : numbers)
+        for (int i = 0; i < numberBytes; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(number >> (8 * i)));
     for (int string = 0; string < strings; ++string) word(string == 10 ? cupOffset : 0xFFFF);
     bytes.push_back(0);
     return bytes;
 }
 
+// One entry and what a reader should make of it.
+template <typename Value>
+struct EntryCase {
+    const char* name;
+    std::vector<std::uint8_t> entry;
+    Value expected;
+};
+
 TEST(Terminfo, CursorAddressInCompiledEntries) {
-    struct Case {
-        const char* name;
-        std::vector<std::uint8_t> entry;
-        Capability expected;
-    };
+    using Case = EntryCase<Capability>;
     const std::vector<std::uint8_t> full = Entry(0432, 3, 20, 0);
     const Case cases[] = {
         {"16-bit numbers, cup present", full, Capability::Present},
@@ -57,6 +67,34 @@ TEST(Terminfo, CursorAddressInCompiledEntries) {
         {"shorter than a header", {0x1A, 0x01}, Capability::Unreadable},
     };
     for (const Case& c : cases) EXPECT_EQ(CursorAddressIn(c.entry), c.expected) << c.name;
+}
+
+// Numbers 0-12 of 1 each and max_colors (13) as given.
+std::vector<std::uint32_t> Numbers(std::uint32_t maxColours, int count = 14) {
+    std::vector<std::uint32_t> numbers(static_cast<std::size_t>(count), 1);
+    if (count > 13) numbers[13] = maxColours;
+    return numbers;
+}
+
+TEST(Terminfo, ColourCountInCompiledEntries) {
+    using Case = EntryCase<int>;
+    const std::vector<std::uint8_t> eight = Entry(0432, 3, 20, 0, Numbers(8));
+    const Case cases[] = {
+        {"16-bit numbers, 8 colours", eight, 8},
+        {"even booleans: no padding", Entry(0432, 2, 20, 0, Numbers(256)), 256},
+        {"32-bit numbers, direct colour", Entry(01036, 3, 20, 0, Numbers(0x1000000)), 0x1000000},
+        {"absent (-1), 16-bit", Entry(0432, 3, 20, 0, Numbers(0xFFFF)), 0},
+        {"cancelled (-2), 16-bit", Entry(0432, 3, 20, 0, Numbers(0xFFFE)), 0},
+        {"absent (-1), 32-bit", Entry(01036, 3, 20, 0, Numbers(0xFFFF'FFFF)), 0},
+        {"32-bit numbers, 16 colours", Entry(01036, 2, 20, 0, Numbers(16)), 16},
+        {"fewer than 14 numbers", Entry(0432, 3, 20, 0, Numbers(8, 13)), 0},
+        {"cut inside the numbers", {eight.begin(), eight.begin() + 40}, kColourCountUnknown},
+        {"not an entry", std::vector<std::uint8_t>(64, 0x41), kColourCountUnknown},
+        {"shorter than a header", {0x1A, 0x01}, kColourCountUnknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ColourCountIn(c.entry), c.expected) << c.name;
+    // cup stays where it was with the longer numbers section.
+    EXPECT_EQ(CursorAddressIn(eight), Capability::Present);
 }
 
 TEST(Terminfo, SystemEntriesAndTheNamesNeverLookedUp) {
@@ -80,6 +118,12 @@ TEST(Terminfo, SystemEntriesAndTheNamesNeverLookedUp) {
     EXPECT_TRUE(TerminalPlacesCursor(""));
     EXPECT_TRUE(TerminalPlacesCursor("no-such-terminal-here"));
     EXPECT_TRUE(TerminalPlacesCursor("../../d/dumb")) << "a path is no terminal name";
+    EXPECT_EQ(TerminalColourCount("no-such-terminal-here"), kColourCountUnknown);
+    EXPECT_EQ(TerminalColourCount("../../l/linux"), kColourCountUnknown);
+    EXPECT_EQ(TerminalColourCount(nullptr), kColourCountUnknown);
+    if (std::ifstream("/lib/terminfo/l/linux")) {
+        EXPECT_EQ(TerminalColourCount("linux"), 8);
+    }
     if (found == 0) GTEST_SKIP() << "no terminfo entries in /lib/terminfo";
 }
 
