@@ -27,6 +27,10 @@ constexpr std::uint8_t kRxvtShiftFinal = '$';     // CSI n $: Shift + key n
 constexpr std::uint8_t kRxvtCtrlFinal = '^';      // CSI n ^: Ctrl + key n
 constexpr std::uint8_t kRxvtCtrlShiftFinal = '@'; // CSI n @: Ctrl+Shift + key n
 constexpr std::uint8_t kKeypadEnterFinal = 'M';   // SS3 M: keypad Enter
+constexpr std::uint8_t kPrivateMarker = '?';      // CSI ? ...: a DEC private sequence
+constexpr std::uint8_t kModeReportFinal = 'y';    // DECRPM: CSI ? mode ; value $ y
+constexpr std::uint8_t kModeReportIntermediate = '$';
+constexpr int kLargestReportValue = 100000; // a mode or value with more digits is no answer
 
 struct FinalKey {
     char final;
@@ -202,6 +206,36 @@ std::uint8_t RxvtSuffixModifiers(std::uint8_t final) {
     }
 }
 
+// The DECRPM answer for synchronized updates: "[" "?" 2026 ";" 1 or 2 "$", then the final.
+void NoteModeReport(KeyDecoder& decoder, std::uint8_t final) {
+    const std::size_t start = ParameterStart(decoder);
+    if (AltPrefix(decoder) || final != kModeReportFinal || decoder.pendingSize < start + 4 ||
+        decoder.pending[start] != kPrivateMarker ||
+        decoder.pending[decoder.pendingSize - 1] != kModeReportIntermediate) {
+        return;
+    }
+    int values[2] = {-1, -1};
+    int count = 0;
+    for (std::size_t i = start + 1; i + 1 < decoder.pendingSize; ++i) {
+        const std::uint8_t byte = decoder.pending[i];
+        if (byte == kParameterSeparator && count == 0 && values[0] >= 0) {
+            count = 1;
+        } else if (IsDigit(byte) && values[count] < kLargestReportValue) {
+            values[count] = (values[count] < 0 ? 0 : values[count]) * 10 + (byte - '0');
+        } else {
+            return;
+        }
+    }
+    const bool hasMode = values[1] == escapes::kModeSet || values[1] == escapes::kModeReset;
+    if (values[0] == escapes::kSynchronizedUpdateMode && hasMode)
+        decoder.answers |= kAnswerSynchronizedUpdates;
+}
+
+bool PrivateSequence(const KeyDecoder& decoder) {
+    const std::size_t start = ParameterStart(decoder);
+    return decoder.pendingSize > start && decoder.pending[start] == kPrivateMarker;
+}
+
 void DispatchCsi(const KeyDecoder& decoder, std::uint8_t final, DecodedKeys& out) {
     const Parameters parameters = ParseParameters(decoder, ParameterStart(decoder));
     if (!parameters.valid) return;
@@ -324,12 +358,14 @@ bool SequenceByte(KeyDecoder& decoder, std::uint8_t byte, DecodedKeys& out) {
     const std::size_t parameterStart = ParameterStart(decoder);
     const bool noParameters = decoder.pendingSize == parameterStart;
     const bool rxvtShift = csi && byte == kRxvtShiftFinal && !noParameters &&
-                           IsDigit(decoder.pending[decoder.pendingSize - 1]);
+                           IsDigit(decoder.pending[decoder.pendingSize - 1]) &&
+                           !PrivateSequence(decoder);
     if (csi && noParameters && byte == kCsiIntro) {
         Push(decoder, byte);
         decoder.phase = DecoderPhase::CsiBracket;
     } else if (IsFinalByte(byte) || rxvtShift) {
         if (csi) {
+            NoteModeReport(decoder, byte);
             DispatchCsi(decoder, byte, out);
         } else {
             DispatchSs3(decoder, byte, out);

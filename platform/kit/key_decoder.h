@@ -17,6 +17,12 @@
 // with the ESC. So ESC alone is Escape, ESC [ is Escape then "[", and an ESC whose window
 // closed before the next byte came is Escape, that byte a key of its own. Complete sequences
 // the decoder does not know, and over-long ones, are swallowed whole.
+//
+// Answers: the terminal's answer to a query is input too. A DEC private report (CSI ? ...) is
+// swallowed whole like any sequence the decoder does not know, its intermediate `$` included,
+// so no byte of it becomes a key however late it comes; the answer to the DECRQM query for
+// synchronized updates (CSI ? 2026 ; 1 $ y or ; 2 $ y: the terminal has mode 2026) is noted in
+// KeyDecoder::answers for the presenter.
 #pragma once
 
 #include <array>
@@ -57,9 +63,13 @@ struct KeyDecoder {
     std::size_t pendingSize = 0;
     std::int64_t escapeSince = 0; // arrival time of the pending sequence's ESC
     char32_t utf8Value = 0;
-    int utf8Left = 0;     // continuation bytes still expected
-    char32_t utf8Min = 0; // smallest code point the lead byte allows (overlong check)
+    int utf8Left = 0;         // continuation bytes still expected
+    char32_t utf8Min = 0;     // smallest code point the lead byte allows (overlong check)
+    std::uint8_t answers = 0; // kAnswer* bits: what the terminal has said about itself
 };
+
+// KeyDecoder::answers: the terminal has synchronized updates (DECRPM for mode 2026).
+inline constexpr std::uint8_t kAnswerSynchronizedUpdates = 1u;
 
 struct DecodedKeys {
     std::array<Keystroke, kMaxKeysPerFeed> keys{};
