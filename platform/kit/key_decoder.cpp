@@ -231,9 +231,12 @@ void NoteModeReport(KeyDecoder& decoder, std::uint8_t final) {
         decoder.answers |= kAnswerSynchronizedUpdates;
 }
 
-bool PrivateSequence(const KeyDecoder& decoder) {
-    const std::size_t start = ParameterStart(decoder);
-    return decoder.pendingSize > start && decoder.pending[start] == kPrivateMarker;
+// rxvt's CSI n $ carries one number alone; with a private marker or a separator the `$` is
+// an intermediate byte (a DECRPM answer's), and the sequence goes on to its final.
+bool OneNumber(const KeyDecoder& decoder) {
+    for (std::size_t i = ParameterStart(decoder); i < decoder.pendingSize; ++i)
+        if (!IsDigit(decoder.pending[i])) return false;
+    return true;
 }
 
 void DispatchCsi(const KeyDecoder& decoder, std::uint8_t final, DecodedKeys& out) {
@@ -357,9 +360,7 @@ bool SequenceByte(KeyDecoder& decoder, std::uint8_t byte, DecodedKeys& out) {
     const bool csi = decoder.phase == DecoderPhase::Csi;
     const std::size_t parameterStart = ParameterStart(decoder);
     const bool noParameters = decoder.pendingSize == parameterStart;
-    const bool rxvtShift = csi && byte == kRxvtShiftFinal && !noParameters &&
-                           IsDigit(decoder.pending[decoder.pendingSize - 1]) &&
-                           !PrivateSequence(decoder);
+    const bool rxvtShift = csi && byte == kRxvtShiftFinal && !noParameters && OneNumber(decoder);
     if (csi && noParameters && byte == kCsiIntro) {
         Push(decoder, byte);
         decoder.phase = DecoderPhase::CsiBracket;

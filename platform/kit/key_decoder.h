@@ -18,9 +18,10 @@
 // closed before the next byte came is Escape, that byte a key of its own. Complete sequences
 // the decoder does not know, and over-long ones, are swallowed whole.
 //
-// Answers: the terminal's answer to a query is input too. A DEC private report (CSI ? ...) is
-// swallowed whole like any sequence the decoder does not know, its intermediate `$` included,
-// so no byte of it becomes a key however late it comes; the answer to the DECRQM query for
+// Answers: the terminal's answer to a query is input too. A report (CSI ? 2026 ; 1 $ y, and
+// any CSI whose `$` follows more than one number) is swallowed whole like any sequence the
+// decoder does not know, its intermediate `$` included, so no byte of it becomes a key however
+// late it comes (rxvt's CSI n $ is Shift + key n); the answer to the DECRQM query for
 // synchronized updates (CSI ? 2026 ; 1 $ y or ; 2 $ y: the terminal has mode 2026) is noted in
 // KeyDecoder::answers for the presenter.
 #pragma once
