@@ -311,6 +311,10 @@ void UseAbilities(const TerminalAbilities& abilities) {
     state.abilities = abilities;
 }
 
+const TerminalAbilities& Abilities() {
+    return state.abilities;
+}
+
 bool SetEnterSequence(std::string_view bytes) {
     return StoreSequence(state.enter, bytes);
 }

@@ -70,6 +70,7 @@ void Close();
 // the alternate screen is entered and left, the cursor's style and a synchronized update
 // restored, only when it has them. Without a call it has them all.
 void UseAbilities(const TerminalAbilities& abilities);
+const TerminalAbilities& Abilities();
 
 // Host-specific modes: written after the alternate screen is entered (Open, resume) and
 // before the standard restore (Close, crash, stop). Longer sequences are refused (false).
