@@ -14,6 +14,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev)
 test_packages=(x11-utils libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
                xvfb xauth xdotool x11-apps ansilove telnet systemd)
+# The terminal database the abilities tests read (xterm, screen, tmux, linux, vt100, vt220, ansi).
+test_packages+=(ncurses-base)
 # bench/appgen/startup_memory_measure.py: the door it compares idle callers with.
 test_packages+=(socat dialog)
 # The web page: its compiler, the browser its tests drive; npm where node came without it.
