@@ -17,6 +17,8 @@ test_packages=(x11-utils libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 # tools/caller-sandbox.sh: the telnet unit's sandbox for the sandbox tests, and strace for
 # the system calls that the unit's filter must allow.
 test_packages+=(bubblewrap strace)
+# The terminal database the abilities tests read (xterm, screen, tmux, linux, vt100, vt220, ansi).
+test_packages+=(ncurses-base)
 # bench/appgen/startup_memory_measure.py: the door it compares idle callers with.
 test_packages+=(socat dialog)
 # The web page: its compiler, the browser its tests drive; npm where node came without it.

@@ -474,7 +474,8 @@ void EncodeCursor(Encoder& encoder) {
     const int row = Clamp(encoder.screen.cursorRow, 1, encoder.options.shownRows) - 1;
     MoveTo(encoder, column, row);
     if (!shown.cursorStateKnown || !shown.cursorVisible) {
-        if (!encoder.AnsiBbs()) out.Append(escapes::kUnderlineCursor);
+        if (!encoder.AnsiBbs() && encoder.options.abilities.cursorShapes)
+            out.Append(escapes::kUnderlineCursor);
         out.Append(escapes::kShowCursor);
     }
     shown.cursorVisible = true;
@@ -539,7 +540,8 @@ void EncodeFrame(const TextScreen& screen, ShownTerminal& shown, const EncoderOp
     shown.cellsKnown = true;
     shown.cellRows = clamped.shownRows;
     EncodeCursor(encoder);
-    if (clamped.profile == Profile::Xterm) WrapInSynchronizedUpdate(out, start);
+    if (clamped.profile == Profile::Xterm && clamped.abilities.synchronizedUpdates)
+        WrapInSynchronizedUpdate(out, start);
 }
 
 void AppendAttributeColours(std::uint8_t attribute, ColourTier tier, FrameBytes& out) {

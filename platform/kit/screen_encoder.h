@@ -30,6 +30,7 @@
 #include "colour.h"
 #include "output_profile.h"
 #include "platform/pc.h"
+#include "terminal_abilities.h"
 
 namespace pc {
 
@@ -43,6 +44,9 @@ struct EncoderOptions {
     int shownRows = kTextRows;
     Charset charset = Charset::Utf8;
     Profile profile = Profile::Xterm;
+    // The xterm profile's cursor shape and synchronized updates go out only when the
+    // terminal has them (terminal_abilities.h).
+    TerminalAbilities abilities = kFullAbilities;
 };
 
 struct ShownTerminal {
@@ -65,8 +69,8 @@ struct ShownTerminal {
 inline constexpr std::size_t kMaxFrameBytes = 128 * 1024;
 using FrameBytes = ByteBuffer<kMaxFrameBytes>;
 
-// Frames larger than this go inside a synchronized update (DEC mode 2026), so a terminal
-// that knows it shows the new screen at once instead of row by row.
+// Frames larger than this go inside a synchronized update (DEC mode 2026) on a terminal that
+// has it, which then shows the new screen at once instead of row by row.
 inline constexpr std::size_t kSynchronizedFrameBytes = 512;
 
 // Forgets everything the terminal shows: the next frame clears and repaints.

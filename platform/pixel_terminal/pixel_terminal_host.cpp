@@ -31,6 +31,7 @@
 #include "platform/kit/key_decoder.h"
 #include "platform/kit/keyboard_feed.h"
 #include "platform/kit/retrace_clock.h"
+#include "platform/kit/terminal_abilities.h"
 #include "platform/kit/tty.h"
 
 namespace pc {
@@ -206,6 +207,10 @@ void PixelTerminalHost::EndProcess(Machine& machine, int status) {
 std::unique_ptr<Host> OpenPixelTerminalHost(std::string& error) {
     tty::SetEnterSequence(std::string(escapes::kHideCursor) + std::string(kAutowrapOff));
     tty::SetLeaveSequence(kAutowrapOn);
+    // The alternate screen only where the terminal has one; the rest as every pixel terminal.
+    TerminalAbilities abilities = kFullAbilities;
+    abilities.alternateScreen = AbilitiesFromEnvironment().alternateScreen;
+    tty::UseAbilities(abilities);
     if (!tty::Open(error)) return nullptr;
     return std::make_unique<PixelTerminalHost>();
 }

@@ -114,6 +114,30 @@ TEST(ScreenEncoder, FirstFrameShowsTheScreen) {
     }
 }
 
+// The cursor shape and the synchronized update go out only where the abilities have them;
+// the screen shows the same either way.
+TEST(ScreenEncoder, CursorShapeAndSynchronizedUpdateOnlyWithTheAbilities) {
+    struct Case {
+        bool cursorShapes;
+        bool synchronizedUpdates;
+    };
+    for (const Case c :
+         {Case{true, true}, Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.cursorShapes << c.synchronizedUpdates);
+        Terminal terminal;
+        terminal.options.abilities.cursorShapes = c.cursorShapes;
+        terminal.options.abilities.synchronizedUpdates = c.synchronizedUpdates;
+        const TextScreen screen = FormPage();
+        const std::string bytes = terminal.Present(screen);
+        ASSERT_GT(bytes.size(), kSynchronizedFrameBytes);
+        terminal.ExpectShows(screen);
+        EXPECT_EQ(bytes.find("\x1b[3 q") != std::string::npos, c.cursorShapes);
+        EXPECT_EQ(bytes.find("\x1b[?2026h") != std::string::npos, c.synchronizedUpdates);
+        EXPECT_EQ(bytes.find("\x1b[?2026l") != std::string::npos, c.synchronizedUpdates);
+        EXPECT_EQ(terminal.view.cursorShape, c.cursorShapes ? 2 : 1);
+    }
+}
+
 TEST(ScreenEncoder, NothingChangedWritesNothing) {
     Terminal terminal;
     const TextScreen screen = FormPage();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/kit/terminfo.h"
@@ -125,6 +126,117 @@ TEST(Terminfo, SystemEntriesAndTheNamesNeverLookedUp) {
         EXPECT_EQ(TerminalColourCount("linux"), 8);
     }
     if (found == 0) GTEST_SKIP() << "no terminfo entries in /lib/terminfo";
+}
+
+// A compiled entry with the given standard string offsets (0xFFFF absent) over a 16-byte
+// table, then, when extendedStrings is not empty, an extended section: one boolean "AX", no
+// numbers, the strings named "Se" and "Ss" with these offsets into its table ("\E[2 q" at 0,
+// "\E[%p1%d q" at 6), the names after them. cutAt > 0 cuts the whole at that size.
+std::vector<std::uint8_t> EntryWith(unsigned magic, const std::vector<unsigned>& standard,
+                                    const std::vector<unsigned>& extendedStrings,
+                                    std::size_t cutAt = 0) {
+    std::vector<std::uint8_t> bytes;
+    auto word = [&](unsigned value) {
+        bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    };
+    auto text = [&](std::string_view part) { bytes.insert(bytes.end(), part.begin(), part.end()); };
+    for (const unsigned value : {magic, 7u, 1u, 0u, static_cast<unsigned>(standard.size()), 15u})
+        word(value);
+    text(std::string_view("x|test\0", 7));
+    bytes.push_back(1); // one boolean; 12 + 7 + 1 is even
+    for (const unsigned offset : standard) word(offset);
+    text(std::string_view("\x1b[?1049h\0\x1b[H\0\0\0", 15)); // odd: one byte of padding
+    if (!extendedStrings.empty()) {
+        bytes.push_back(0);
+        const std::string_view values("\x1b[2 q\0\x1b[%p1%d q\0", 16);
+        const std::string_view names("AX\0Se\0Ss\0", 9);
+        for (const unsigned value :
+             {1u, 0u, 2u, 5u, static_cast<unsigned>(values.size() + names.size())})
+            word(value);
+        bytes.push_back(1);
+        bytes.push_back(0); // to an even offset
+        for (const unsigned offset : extendedStrings) word(offset);
+        for (const unsigned offset : {0u, 3u, 6u}) word(offset);
+        text(values);
+        text(names);
+    }
+    if (cutAt > 0) bytes.resize(cutAt);
+    return bytes;
+}
+
+TEST(Terminfo, CaModeAndTheExtendedCursorStyleInCompiledEntries) {
+    std::vector<unsigned> both(41, 0xFFFF);
+    both[28] = 0;
+    both[40] = 9;
+    std::vector<unsigned> enterOnly = both;
+    enterOnly[40] = 0xFFFE;
+    const std::vector<unsigned> shortList(20, 0xFFFF);
+    const std::vector<std::uint8_t> full = EntryWith(0432, both, {0, 6});
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> entry;
+        Capability caMode;
+        Capability cursorStyle;
+    };
+    const Case cases[] = {
+        {"both, Ss and Se", full, Capability::Present, Capability::Present},
+        {"32-bit numbers", EntryWith(01036, both, {0, 6}), Capability::Present,
+         Capability::Present},
+        {"Ss absent (-1)", EntryWith(0432, both, {0, 0xFFFF}), Capability::Present,
+         Capability::Absent},
+        {"Ss cancelled (-2)", EntryWith(0432, both, {0, 0xFFFE}), Capability::Present,
+         Capability::Absent},
+        {"Se absent: the names still found", EntryWith(0432, both, {0xFFFF, 6}),
+         Capability::Present, Capability::Present},
+        {"rmcup cancelled", EntryWith(0432, enterOnly, {0, 6}), Capability::Absent,
+         Capability::Present},
+        {"no extended section", EntryWith(0432, both, {}), Capability::Present, Capability::Absent},
+        {"fewer than 29 strings", EntryWith(0432, shortList, {}), Capability::Absent,
+         Capability::Absent},
+        {"cut in the extended table", EntryWith(0432, both, {0, 6}, full.size() - 4),
+         Capability::Present, Capability::Unreadable},
+        {"cut in the extended header", EntryWith(0432, both, {0, 6}, full.size() - 40),
+         Capability::Present, Capability::Unreadable},
+        {"not an entry", std::vector<std::uint8_t>(64, 0x41), Capability::Unreadable,
+         Capability::Unreadable},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CaModeIn(c.entry), c.caMode) << c.name;
+        EXPECT_EQ(ExtendedStringIn(c.entry, "Ss"), c.cursorStyle) << c.name;
+        EXPECT_EQ(ExtendedStringIn(c.entry, "XM"), c.cursorStyle == Capability::Unreadable
+                                                       ? Capability::Unreadable
+                                                       : Capability::Absent)
+            << c.name;
+    }
+}
+
+// The machine's own database (ncurses-base), as the terminal host reads it.
+TEST(Terminfo, AbilitiesOfTheSystemsTerminals) {
+    struct Case {
+        const char* term;
+        bool caMode;
+        bool cursorStyle;
+    };
+    const Case cases[] = {
+        {"xterm", true, true},   {"xterm-256color", true, true},   {"tmux-256color", true, true},
+        {"screen", true, false}, {"screen-256color", true, false}, {"linux", false, false},
+        {"vt100", false, false}, {"vt220", false, false},          {"ansi", false, false},
+    };
+    int found = 0;
+    for (const Case& c : cases) {
+        const TerminfoAbilities abilities = TerminfoAbilitiesOf(c.term);
+        if (!abilities.found) continue;
+        ++found;
+        EXPECT_EQ(abilities.caMode, c.caMode) << c.term;
+        EXPECT_EQ(abilities.cursorStyle, c.cursorStyle) << c.term;
+    }
+    EXPECT_FALSE(TerminfoAbilitiesOf("no-such-terminal-here").found);
+    EXPECT_FALSE(TerminfoAbilitiesOf("../../x/xterm").found) << "a path is no terminal name";
+    EXPECT_FALSE(TerminfoAbilitiesOf(nullptr).found);
+    if (found < static_cast<int>(std::size(cases)))
+        GTEST_SKIP() << "only " << found << " of " << std::size(cases)
+                     << " entries in the terminal database (ncurses-base)";
 }
 
 } // namespace
