@@ -34,6 +34,7 @@
   const viewContext = view.getContext("2d");
   const stage = document.getElementById("stage");
   const status = document.getElementById("status");
+  const touchBar = document.getElementById("touch-keys");
   const screenText = document.getElementById("screen-text");
   const tavik = { module: null, firstScreenMs: null, savedPath: null };
   window.tavik = tavik;
@@ -44,9 +45,29 @@
   let wakeProgram = null;
   let glyphs = null;
   let shownHeap = null; // the module's memory, as the last present handed it over
+  let touch = false; // the visitor has a touch screen: the touch bar is shown
+  let lastWord = ""; // the status once the program has ended or failed
 
-  function setState(state) {
+  // ---- Status ----------------------------------------------------------------------------
+  // The status line says what holds now: while the program runs, whether the keys reach it
+  // (the screen or the touch bar has the focus); after the end or a failure, that word.
+
+  function statusNow(focused) {
+    const state = body.dataset.state;
+    if (state === "ended" || state === "failed") return lastWord;
+    if (state !== "running") return "";
+    if (focused !== null && (focused === view || touchBar.contains(focused))) return "";
+    return touch ? "Tap the screen, or Type\u2026, to type." : "Click the screen to type.";
+  }
+
+  function updateStatus(focused = document.activeElement) {
+    status.textContent = statusNow(focused);
+  }
+
+  function setState(state, word = "") {
     body.dataset.state = state;
+    lastWord = word;
+    updateStatus();
   }
 
   // ---- Display ---------------------------------------------------------------------------
@@ -168,10 +189,9 @@
   // Touch devices: buttons for the keys a phone's keyboard lacks, and a text field whose
   // typing goes to the program character by character.
   function setUpTouchKeys() {
-    const touch = navigator.maxTouchPoints > 0 || "ontouchstart" in window;
-    const bar = document.getElementById("touch-keys");
-    bar.hidden = !touch;
-    for (const button of bar.querySelectorAll("button[data-code]")) {
+    touch = navigator.maxTouchPoints > 0 || "ontouchstart" in window;
+    touchBar.hidden = !touch;
+    for (const button of touchBar.querySelectorAll("button[data-code]")) {
       button.addEventListener("click", () => sendKey(button.dataset.code, 0, 0));
     }
     const typing = document.getElementById("typing");
@@ -239,11 +259,12 @@
 
   function ended(program, exitStatus) {
     window.removeEventListener("beforeunload", askBeforeLeaving);
+    let word = "";
     if (program === "appgen") {
       if (tavik.savedPath !== null) offerForm();
-      else status.textContent = "The form was not saved.";
+      else word = "The form was not saved.";
     }
-    setState("ended");
+    setState("ended", word);
   }
 
   // ---- Start -----------------------------------------------------------------------------
@@ -277,8 +298,9 @@
     setUpTouchKeys();
     view.addEventListener("keydown", onKeyDown);
     view.addEventListener("pointerdown", () => view.focus());
-    view.addEventListener("blur", () => { status.textContent = "Click the screen to type."; });
-    view.addEventListener("focus", () => { status.textContent = ""; });
+    // focusout comes before the next element has the focus: the one it goes to is named
+    document.addEventListener("focusin", () => updateStatus());
+    document.addEventListener("focusout", (event) => updateStatus(event.relatedTarget));
     window.addEventListener("resize", layout);
     document.addEventListener("fullscreenchange", () => {
       layout();
@@ -324,9 +346,8 @@
   const program = parameters.get("program");
   if (kPrograms.includes(program)) {
     start(program, parameters).catch((error) => {
-      status.textContent = `The program could not start: ${error.message}`;
       console.error(error);
-      setState("failed");
+      setState("failed", `The program could not start: ${error.message}`);
     });
   }
 })();
