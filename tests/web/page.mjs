@@ -8,6 +8,8 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { after, before } from "node:test";
+
 import { chromium } from "playwright-core";
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -60,6 +62,21 @@ export function launchBrowser() {
   const asRoot = typeof process.getuid === "function" && process.getuid() === 0;
   const args = ["--disable-dev-shm-usage", ...(asRoot ? ["--no-sandbox"] : [])];
   return chromium.launch({ executablePath: chromiumBinary, args });
+}
+
+// For the tests of one describe: the site served and a browser, from before the first test
+// to after the last (the fields are set once the first test runs).
+export function siteAndBrowser() {
+  const shared = { site: null, browser: null };
+  before(async () => {
+    shared.site = await serveSite();
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.site?.stop();
+  });
+  return shared;
 }
 
 // A page on index.html?QUERY, once the program runs; page errors fail the test that reads

@@ -2,11 +2,9 @@
 // and inside another site's frame: the controls stay where the pointer pressed them and the
 // status line says only what holds now.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import {
-  Keys, launchBrowser, missingBrowser, openProgram, screenText, serveSite, waitForState,
-} from "./page.mjs";
+import { missingBrowser, openProgram, siteAndBrowser, waitForState } from "./page.mjs";
 
 const kClickTheScreen = "Click the screen to type.";
 
@@ -19,21 +17,13 @@ async function boxes(page, selectors) {
 }
 
 describe("the page around the programs", { skip: missingBrowser() ?? false }, () => {
-  let site;
-  let browser;
-  before(async () => {
-    site = await serveSite();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    site?.stop();
-  });
+  const shared = siteAndBrowser();
+  const open = (query, options) => openProgram(shared.browser, shared.site.url, query, options);
 
   test("pressing a button moves no control, so the first click on Still saves the still",
        async () => {
     for (const viewport of [{ width: 1280, height: 800 }, { width: 1024, height: 600 }]) {
-      const page = await openProgram(browser, site.url, "program=adintro", { viewport });
+      const page = await open("program=adintro", { viewport });
       const controls = ["#fullscreen", "#still", "#view"];
       assert.equal(await statusText(page), "", "the screen has the keys");
       const before = await boxes(page, controls);
@@ -54,7 +44,7 @@ describe("the page around the programs", { skip: missingBrowser() ?? false }, ()
 
   test("the status says whether the keys reach the program, and nothing once it has ended",
        async () => {
-    const page = await openProgram(browser, site.url, "program=appgen",
+    const page = await open("program=appgen",
                                    { hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } });
     assert.equal(await statusText(page), "");
     await page.tap("#type-text");
@@ -65,7 +55,7 @@ describe("the page around the programs", { skip: missingBrowser() ?? false }, ()
     assert.match(await statusText(page), /^Tap the screen/);
     await page.close();
 
-    const intro = await openProgram(browser, site.url, "program=adintro");
+    const intro = await open("program=adintro");
     await intro.keyboard.press("Escape");
     await waitForState(intro, "ended");
     await intro.evaluate(() => document.activeElement.blur());
