@@ -1,10 +1,13 @@
 // The page around the programs, tried as a visitor would at several window sizes, with touch
 // and inside another site's frame: the controls stay where the pointer pressed them and the
-// status line says only what holds now.
+// status line says only what holds now; composed text arrives once, the touch bar fits both
+// orientations, Tab leaves the screen.
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
-import { missingBrowser, openProgram, siteAndBrowser, waitForState } from "./page.mjs";
+import {
+  Keys, missingBrowser, openProgram, screenText, siteAndBrowser, waitForState,
+} from "./page.mjs";
 
 const kClickTheScreen = "Click the screen to type.";
 
@@ -62,5 +65,78 @@ describe("the page around the programs", { skip: missingBrowser() ?? false }, ()
     assert.equal(await statusText(intro), "", "an ended program takes no keys to be told of");
     assert.deepEqual(intro.errors, []);
     await intro.close();
+  });
+
+  test("an input method's composition types each character once", async () => {
+    const page = await open("program=appgen",
+                            { hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } });
+    await page.tap("#type-text");
+    const session = await page.context().newCDPSession(page);
+    for (const word of ["qu", "ill"]) {
+      for (let length = 1; length <= word.length; ++length) {
+        const text = word.slice(0, length);
+        await session.send("Input.imeSetComposition", { text, selectionStart: length,
+                                                          selectionEnd: length });
+      }
+      await session.send("Input.insertText", { text: word });
+    }
+    await page.waitForFunction(() => document.getElementById("screen-text").textContent
+                                         .includes("quill"), null, { timeout: 5000 }).catch(() => {});
+    const row = (await screenText(page)).find((line) => line.includes("qu")) ?? "";
+    assert.match(row, /quill/);
+    assert.doesNotMatch(row, /q[^q]*q/, "nothing typed twice");
+    assert.equal(await page.inputValue("#typing"), "");
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test("the touch bar and the Type... field are in the window in both orientations", async () => {
+    for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
+      const page = await open("program=appgen", { hasTouch: true, isMobile: true, viewport });
+      const seen = `${viewport.width}x${viewport.height}`;
+      const inside = await page.evaluate(() => {
+        const outside = [];
+        for (const element of document.querySelectorAll("#view, #touch-keys button, #typing")) {
+          const box = element.getBoundingClientRect();
+          if (box.top < 0 || box.left < 0 || box.bottom > window.innerHeight ||
+              box.right > window.innerWidth) outside.push(element.id || element.textContent);
+        }
+        return outside;
+      });
+      assert.deepEqual(inside, [], `${seen}: outside the window`);
+      await page.tap("#type-text");
+      await page.keyboard.insertText("TOUCH.APP");
+      await page.tap('#touch-keys button[data-code="Enter"]');
+      await page.waitForFunction(() => document.getElementById("screen-text").textContent
+                                           .includes("Alias:"), null, { timeout: 5000 });
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    }
+  });
+
+  test("Tab and Shift+Tab leave the screen, which shows a ring while it has the keys",
+       async () => {
+    const page = await open("program=appgen", { viewport: { width: 1280, height: 800 } });
+    const focused = () => page.evaluate(() => document.activeElement.id);
+    const ring = () => page.evaluate(() => {
+      const style = getComputedStyle(document.getElementById("view"));
+      return style.outlineStyle === "none" ? "none" : `${style.outlineStyle} ${style.outlineWidth}`;
+    });
+    assert.equal(await focused(), "view");
+    assert.equal(await ring(), "solid 2px");
+    await new Keys().type("AB").send(page);
+    await page.keyboard.press("Tab");
+    assert.equal(await focused(), "fullscreen");
+    assert.equal(await ring(), "none", "no ring once it has lost the keys");
+    await page.focus("#view");
+    await page.keyboard.press("Shift+Tab");
+    assert.equal(await focused(), "tab-adintro");
+    await page.focus("#view");
+    await new Keys().type("C").send(page);
+    await page.waitForFunction(() => document.getElementById("screen-text").textContent
+                                         .includes("ABC"), null, { timeout: 5000 }).catch(() => {});
+    assert.ok((await screenText(page)).some((row) => row.includes("ABC")), "Tab typed nothing");
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 });

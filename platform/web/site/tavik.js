@@ -26,6 +26,10 @@
   const kTextColumns = 80;
   const kTextRows = 25;
   const kDomCodeBytes = 32; // platform/web/web_keys.h
+  const kSmallestViewHeight = 120; // CSS pixels, however little room the window leaves
+  // Input events of an input method's composition: what it composes comes whole at its end.
+  const kCompositionInputs = ["insertCompositionText", "deleteCompositionText",
+                              "insertFromComposition", "deleteByComposition"];
 
   const body = document.body;
   const screen = document.getElementById("screen");
@@ -78,6 +82,15 @@
                           width * scaleX, height * scaleY);
   }
 
+  // The window's height less what lies above the stage and what lies below it (the buttons,
+  // the status line, the touch bar, the page's margin): all of them stay in the window.
+  function spaceForView() {
+    const program = document.getElementById("program");
+    const below = program.offsetHeight - stage.offsetHeight;
+    const margin = parseFloat(getComputedStyle(document.querySelector("main")).paddingBottom) || 0;
+    return window.innerHeight - stage.offsetTop - below - margin;
+  }
+
   // The largest 4:3 box in the stage, in device pixels; whole factors of the native picture
   // that fit it; the view canvas holds that copy and is shown at the box's size.
   function layout() {
@@ -85,7 +98,7 @@
     const fullScreen = document.fullscreenElement === stage;
     const availableWidth = (fullScreen ? window.innerWidth : stage.clientWidth) * ratio;
     const availableHeight =
-        (fullScreen ? window.innerHeight : Math.max(200, window.innerHeight - stage.offsetTop - 80)) * ratio;
+        (fullScreen ? window.innerHeight : Math.max(kSmallestViewHeight, spaceForView())) * ratio;
     let width = availableWidth;
     let height = width / kDisplayAspect;
     if (height > availableHeight) {
@@ -186,6 +199,10 @@
     if (answer & kKeyPreventDefault) event.preventDefault();
   }
 
+  function typeText(text) {
+    for (const character of text) sendKey("", character.codePointAt(0), 0);
+  }
+
   // Touch devices: buttons for the keys a phone's keyboard lacks, and a text field whose
   // typing goes to the program character by character.
   function setUpTouchKeys() {
@@ -197,14 +214,22 @@
     const typing = document.getElementById("typing");
     document.getElementById("type-text").addEventListener("click", () => typing.focus());
     typing.addEventListener("keydown", (event) => {
+      if (event.isComposing) return; // the input method's own key: it edits or ends a composition
       if (event.key === "Enter" || event.key === "Backspace" || event.key === "Escape") {
         sendKey(event.key, 0, 0);
         event.preventDefault();
       }
     });
+    // A phone's keyboard or an input method composes in the field (each update brings the
+    // whole composition so far); only the text it ends with goes to the program, once.
     typing.addEventListener("input", (event) => {
+      if (event.isComposing || kCompositionInputs.includes(event.inputType)) return;
       if (event.inputType === "deleteContentBackward") sendKey("Backspace", 0, 0);
-      for (const character of event.data || "") sendKey("", character.codePointAt(0), 0);
+      typeText(event.data || "");
+      typing.value = "";
+    });
+    typing.addEventListener("compositionend", (event) => {
+      typeText(event.data || "");
       typing.value = "";
     });
   }
