@@ -18,6 +18,7 @@ export const nativeBuild = process.env.TAVIK_NATIVE_BUILD || path.join(top, "bui
 export const outputFolder = path.join(path.dirname(siteFolder), "test-output");
 const referenceTool = path.join(nativeBuild, "tests/platform/web/web_reference");
 export const adintroBinary = path.join(nativeBuild, "adintro/adintro");
+export const appgenBinary = path.join(nativeBuild, "appgen/appgen");
 const chromiumBinary = process.env.TAVIK_CHROMIUM || "/usr/lib/chromium/chromium";
 
 export const kTextWidth = 720;
@@ -30,7 +31,8 @@ export function missingBrowser() {
   return existsSync(chromiumBinary) ? null : `no Chromium at ${chromiumBinary}`;
 }
 
-for (const needed of [path.join(siteFolder, "index.html"), referenceTool, adintroBinary]) {
+for (const needed of [path.join(siteFolder, "index.html"), referenceTool, adintroBinary,
+                      appgenBinary]) {
   if (!existsSync(needed)) throw new Error(`${needed} is missing: build the web and dev presets`);
 }
 

@@ -3,13 +3,27 @@
 // status line says only what holds now; composed text arrives once, the touch bar fits both
 // orientations, Tab leaves the screen.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { describe, test } from "node:test";
 
 import {
-  Keys, missingBrowser, openProgram, screenText, siteAndBrowser, waitForState,
+  Keys, appgenBinary, missingBrowser, openProgram, screenText, siteAndBrowser, waitForState,
 } from "./page.mjs";
 
 const kClickTheScreen = "Click the screen to type.";
+const kGeneralFields = 20;
+const kLeaveItem = 6;
+
+// The shortest whole run: a name, the general page left blank, then leave and save.
+const shortRun = (name) => new Keys().type(name).enter().enter(kGeneralFields).down(kLeaveItem)
+    .enter().type("x");
+
+async function inWindow(page, selector) {
+  return page.evaluate((wanted) => {
+    const box = document.querySelector(wanted).getBoundingClientRect();
+    return box.top >= 0 && box.bottom <= window.innerHeight && box.width > 0;
+  }, selector);
+}
 
 const statusText = (page) => page.textContent("#status");
 
@@ -136,6 +150,33 @@ describe("the page around the programs", { skip: missingBrowser() ?? false }, ()
     await page.waitForFunction(() => document.getElementById("screen-text").textContent
                                          .includes("ABC"), null, { timeout: 5000 }).catch(() => {});
     assert.ok((await screenText(page)).some((row) => row.includes("ABC")), "Tab typed nothing");
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test("the end of a run: the download in view, the name on the screen, copy and run again",
+       async () => {
+    const page = await open("program=appgen", { viewport: { width: 1280, height: 800 },
+                                                 permissions: ["clipboard-read", "clipboard-write"] });
+    await shortRun("VISITOR.APP").send(page);
+    await waitForState(page, "ended");
+    assert.equal(await inWindow(page, "#download"), true, "the download is in view");
+    assert.equal(await page.textContent("#download"), "Download VISITOR.APP");
+    assert.ok((await screenText(page)).includes("Saved as VISITOR.APP"), "no folder on the screen");
+
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+    const read = execFileSync(appgenBinary, ["--read", await download.path()], { encoding: "utf8" });
+    await page.click("#copy-text");
+    await page.waitForFunction(() => document.getElementById("copied").textContent !== "");
+    assert.equal(await page.textContent("#copied"), "Copied.");
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(copied, read, "the copy is what appgen --read prints");
+
+    await page.click("#run-again");
+    await page.waitForFunction(() => document.body.dataset.state === "running" &&
+                                     document.getElementById("screen-text").textContent !== "");
+    assert.equal(await page.isVisible("#form"), false);
+    assert.equal(await page.isVisible("#run-again"), false);
     assert.deepEqual(page.errors, []);
     await page.close();
   });

@@ -263,6 +263,36 @@
     return text;
   }
 
+  // The form's text as appgen --read prints it (the module's form reader), or null when the
+  // bytes are not a form.
+  function readFormText(bytes) {
+    const module = tavik.module;
+    if (bytes.length > module._tavik_form_bytes_capacity()) return null;
+    module.HEAPU8.set(bytes, module._tavik_form_bytes());
+    const length = module._tavik_form_text(bytes.length);
+    if (length < 0) return null;
+    const start = module._tavik_form_text_bytes();
+    return new TextDecoder().decode(module.HEAPU8.subarray(start, start + length));
+  }
+
+  // Through the clipboard API where the page may use it (https, localhost), else as a
+  // selection copied the old way.
+  async function copyText(text) {
+    try {
+      await navigator.clipboard.writeText(text);
+      return true;
+    } catch {
+      const area = document.createElement("textarea");
+      area.value = text;
+      area.className = "visually-hidden";
+      document.body.appendChild(area);
+      area.select();
+      const copied = document.execCommand("copy");
+      area.remove();
+      return copied;
+    }
+  }
+
   function offerForm() {
     const path = tavik.savedPath;
     const bytes = tavik.module.FS.readFile(path);
@@ -274,7 +304,16 @@
     link.textContent = `Download ${name}`;
     document.getElementById("form-size").textContent = `(${bytes.length} bytes)`;
     document.getElementById("form-text").textContent = decodeCp437(bytes);
+    const text = readFormText(bytes);
+    const copy = document.getElementById("copy-text");
+    copy.hidden = text === null;
+    copy.addEventListener("click", async () => {
+      const copied = await copyText(text);
+      document.getElementById("copied").textContent =
+          copied ? "Copied." : "The browser did not let the page copy it.";
+    });
     document.getElementById("form").hidden = false;
+    link.scrollIntoView({ block: "center" });
   }
 
   function askBeforeLeaving(event) {
@@ -289,6 +328,7 @@
       if (tavik.savedPath !== null) offerForm();
       else word = "The form was not saved.";
     }
+    document.getElementById("after-run").hidden = false;
     setState("ended", word);
   }
 
@@ -331,6 +371,7 @@
       layout();
       view.focus();
     });
+    document.getElementById("run-again").addEventListener("click", () => window.location.reload());
     document.getElementById("fullscreen").addEventListener("click", () => {
       toggleFullScreen();
       view.focus();
