@@ -4,10 +4,13 @@
 // orientations, Tab leaves the screen.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
 import { describe, test } from "node:test";
 
 import {
-  Keys, appgenBinary, missingBrowser, openProgram, screenText, siteAndBrowser, waitForState,
+  Keys, appgenBinary, missingBrowser, openProgram, screenText, siteAndBrowser, siteFolder,
+  waitForState,
 } from "./page.mjs";
 
 const kClickTheScreen = "Click the screen to type.";
@@ -178,6 +181,22 @@ describe("the page around the programs", { skip: missingBrowser() ?? false }, ()
     assert.equal(await page.isVisible("#form"), false);
     assert.equal(await page.isVisible("#run-again"), false);
     assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test("opened from a file, the page says to use the single-file build or a server, and keeps saying it",
+       async () => {
+    const file = pathToFileURL(path.join(siteFolder, "index.html")).href;
+    const page = await openProgram(shared.browser, file, "program=appgen");
+    await waitForState(page, "failed");
+    const message = await statusText(page);
+    assert.match(message, /opened from a file/);
+    assert.match(message, /single-file build/);
+    assert.match(message, /web server/);
+    await page.click("#view");
+    await page.click("#fullscreen");
+    await page.mouse.click(5, 5);
+    assert.equal(await statusText(page), message, "a click leaves the message");
     await page.close();
   });
 });

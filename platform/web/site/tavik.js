@@ -21,6 +21,10 @@
     ["CapsLock", 32], ["NumLock", 64],
   ];
   const kPrograms = ["appgen", "adintro"];
+  // A browser loads no .wasm from a file: address; the single-file build holds it in the .js.
+  const kFromFile = "The program could not start: this page was opened from a file, and " +
+      "browsers load no WebAssembly from files. Open the single-file build of the page " +
+      "instead, or serve this folder from a web server.";
   const kDisplayAspect = 4 / 3;
   const kTextPictureWidth = 720;
   const kTextColumns = 80;
@@ -413,7 +417,8 @@
   if (kPrograms.includes(program)) {
     start(program, parameters).catch((error) => {
       console.error(error);
-      setState("failed", `The program could not start: ${error.message}`);
+      setState("failed", window.location.protocol === "file:" ? kFromFile
+                                                               : `The program could not start: ${error.message}`);
     });
   }
 })();
