@@ -36,10 +36,10 @@ for (const needed of [path.join(siteFolder, "index.html"), referenceTool, adintr
   if (!existsSync(needed)) throw new Error(`${needed} is missing: build the web and dev presets`);
 }
 
-// python3 -m http.server on a free port of 127.0.0.1.
-export async function serveSite() {
+// python3 -m http.server on a free port of 127.0.0.1, for the site or another folder.
+export async function serveSite(folder = siteFolder) {
   const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-                                   "--directory", siteFolder],
+                                   "--directory", folder],
                        { stdio: ["ignore", "pipe", "pipe"] });
   const port = await new Promise((resolve, reject) => {
     let seen = "";

@@ -4,13 +4,15 @@
 // orientations, Tab leaves the screen.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { describe, test } from "node:test";
 
 import {
-  Keys, appgenBinary, missingBrowser, openProgram, screenText, siteAndBrowser, siteFolder,
-  waitForState,
+  Keys, appgenBinary, missingBrowser, openProgram, screenText, serveSite, siteAndBrowser,
+  siteFolder, waitForState,
 } from "./page.mjs";
 
 const kClickTheScreen = "Click the screen to type.";
@@ -198,5 +200,41 @@ describe("the page around the programs", { skip: missingBrowser() ?? false }, ()
     await page.mouse.click(5, 5);
     assert.equal(await statusText(page), message, "a click leaves the message");
     await page.close();
+  });
+
+  test("in another site's frame the page takes no focus on load, and Full screen is offered " +
+       "only where the frame allows it", async () => {
+    const frames = [{ name: "allowed", allow: "fullscreen", button: true },
+                    { name: "plain", allow: "", button: false }];
+    const iframes = frames.map((f) => `<iframe name="${f.name}" allow="${f.allow}" width="800" ` +
+                               `height="680" src="${shared.site.url}?program=appgen"></iframe>`);
+    // the other site: another origin (its own port) on this machine
+    const folder = mkdtempSync(path.join(os.tmpdir(), "tavik-host-"));
+    writeFileSync(path.join(folder, "index.html"),
+                  `<!DOCTYPE html><input id="search" autofocus>${iframes.join("")}`);
+    const other = await serveSite(folder);
+    const context = await shared.browser.newContext();
+    const page = await context.newPage();
+    await page.goto(other.url);
+    for (const f of frames) {
+      const frame = page.frame({ name: f.name });
+      // polled by time: a frame out of view gets no animation frames
+      await frame.waitForFunction(() => document.body.dataset.state === "running" &&
+                                        document.getElementById("screen-text").textContent !== "",
+                                  null, { polling: 50 });
+    }
+    assert.equal(await page.evaluate(() => document.activeElement.id), "search",
+                 "the host page keeps its focus");
+    for (const f of frames) {
+      const frame = page.frame({ name: f.name });
+      assert.equal(await frame.isVisible("#fullscreen"), f.button, `${f.name}: Full screen`);
+      assert.equal(await frame.textContent("#status"), kClickTheScreen, f.name);
+    }
+    const allowed = page.frame({ name: "allowed" });
+    await allowed.click("#view");
+    assert.equal(await allowed.textContent("#status"), "");
+    await context.close();
+    other.stop();
+    rmSync(folder, { recursive: true, force: true });
   });
 });

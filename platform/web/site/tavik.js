@@ -381,6 +381,8 @@
       view.focus();
     });
     layout();
+    // a frame without allow="fullscreen", or a browser without it
+    document.getElementById("fullscreen").hidden = !document.fullscreenEnabled;
     if (program === "appgen") window.addEventListener("beforeunload", askBeforeLeaving);
     if (program === "adintro") {
       const still = document.getElementById("still");
@@ -409,7 +411,10 @@
       const passes = readPasses(parameters.get("passes"));
       module._tavik_intro_start(clock === null ? 0 : 1, ...(clock || [0, 0, 0, 0]), passes);
     }
-    view.focus();
+    // In another site's frame the focus stays where that page has it until the visitor
+    // clicks the screen.
+    if (window.self === window.top) view.focus();
+    else updateStatus();
   }
 
   const parameters = new URLSearchParams(window.location.search);
