@@ -49,7 +49,8 @@ constexpr pc::HelpLine kOwnHelp[] = {
     {pc::HelpPlace::Still,
      "      --screenshot=FILE  no display: run on the key bytes of --keys (as a terminal\n"
      "                         sends them) and write the last screen as a 720x400 PNG\n"
-     "      --keys=FILE        the key bytes for --screenshot\n"
+     "      --keys=FILE        the key bytes for --screenshot; ESC [ = N w in them is\n"
+     "                         a pause of N ms (ESC, a pause, q: Escape then q)\n"
      "      --read FORM...     no display: print each saved form as UTF-8 text\n"
      "      --json             with --read: one JSON object per form, its sections'\n"
      "                         labels and answers\n"},
