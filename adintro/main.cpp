@@ -73,9 +73,10 @@ inline constexpr std::string_view kHelpKeys = "\n"
 inline constexpr std::string_view kHelpEnd =
     "\n"
     "Exit status:\n"
-    "  0  the intro ended, or help or version shown\n"
+    "  0  the intro ended, the still written, or help or version shown\n"
     "  1  the still could not be written\n"
-    "  2  a usage error, or no display or terminal to show it on\n";
+    "  2  a usage error, or no display or terminal to show it on\n"
+    "  129  the terminal was lost (a hang-up)\n";
 
 struct Options {
     int chosen = pc::kNoHostChosen; // a host of the registry, or kOwnHostChosen: --screenshot

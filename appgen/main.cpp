@@ -69,9 +69,11 @@ constexpr std::string_view kHelpEnd =
     "Exit status:\n"
     "  0  help or version shown, the screenshot written, or every FORM read\n"
     "  1  a finished run: the form is saved\n"
-    "  2  the form could not be saved, a usage error, appgen could not start, or\n"
-    "     --read refused a file that is no form;\n"
-    "     for a caller also the time left or the idle time ran out\n";
+    "  2  the form could not be saved, a usage error, appgen could not start,\n"
+    "     --read refused a file that is no form, or --screenshot could not read its\n"
+    "     keys or write its picture; for a caller also the time left or the idle\n"
+    "     time ran out\n"
+    "  129  the terminal or the caller was lost (a hang-up): the form is not saved\n";
 
 struct Options {
     int chosen = pc::kNoHostChosen; // a host of the registry, or kOwnHostChosen: --screenshot
