@@ -77,6 +77,7 @@ constexpr std::string_view kHelpEnd =
 
 struct Options {
     int chosen = pc::kNoHostChosen; // a host of the registry, or kOwnHostChosen: --screenshot
+    std::string chosenBy;           // the option that made the choice: "--window"
     std::string screenshotPath;
     std::string keysPath;
     bool read = false;
@@ -91,15 +92,29 @@ constexpr pc::HostProgram kHostProgram = {pc::ProgramId::Appgen, kProgram, appge
     std::exit(kExitUsage);
 }
 
-[[noreturn]] void ChooseOneHost() {
-    UsageError(pc::ChoiceMessage(pc::BuiltHosts(), pc::ProgramId::Appgen, "--screenshot"));
+std::string OptionName(const pc::cli::Reader& reader) {
+    return "--" + std::string(reader.name);
+}
+
+[[noreturn]] void ChooseOneHost(const Options& options, const pc::cli::Reader& reader) {
+    UsageError(options.chosenBy + " and " + OptionName(reader) + " clash: " +
+               pc::ChoiceMessage(pc::BuiltHosts(), pc::ProgramId::Appgen, "--screenshot"));
+}
+
+// Makes wanted the choice of the reader's option, or ends on a clash with an earlier one.
+void Choose(const pc::cli::Reader& reader, int wanted, Options& options) {
+    if (options.chosen == wanted) return;
+    if (!pc::Choose(options.chosen, wanted)) ChooseOneHost(options, reader);
+    options.chosenBy = OptionName(reader);
 }
 
 void ReadHostOption(const pc::cli::Reader& reader, Options& options) {
     bool conflict = false;
-    const std::string_view error = pc::ReadHostOption(
-        pc::BuiltHosts(), pc::ProgramId::Appgen, reader.id, reader.value, options.chosen, conflict);
-    if (conflict) ChooseOneHost();
+    const int before = options.chosen;
+    const std::string error = pc::ReadHostOption(pc::BuiltHosts(), pc::ProgramId::Appgen, reader.id,
+                                                 reader.value, options.chosen, conflict);
+    if (conflict) ChooseOneHost(options, reader);
+    if (options.chosen != before) options.chosenBy = OptionName(reader);
     if (!error.empty()) UsageError(error);
 }
 
@@ -111,13 +126,15 @@ void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
     case kVersion:
         pc::cli::ExitWithText("appgen " TAVIK_VERSION "\nTavik Application Generator v.30\n");
     case kScreenshot:
-        if (!pc::Choose(options.chosen, pc::kOwnHostChosen)) ChooseOneHost();
+        Choose(reader, pc::kOwnHostChosen, options);
         options.screenshotPath = reader.value;
-        if (options.screenshotPath.empty()) UsageError("--screenshot needs a file name");
+        if (options.screenshotPath.empty())
+            UsageError(pc::cli::ValueError("--screenshot needs a file name", reader.value));
         break;
     case kColor: {
         pc::ColourTier tier{};
-        if (!pc::ParseColourTier(reader.value, tier)) UsageError("--color takes 16, 256 or 24bit");
+        if (!pc::ParseColourTier(reader.value, tier))
+            UsageError(pc::cli::ValueError("--color takes 16, 256 or 24bit", reader.value));
         pc::OverrideColourTier(tier);
         break;
     }
@@ -129,7 +146,8 @@ void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
         break;
     case kKeys:
         options.keysPath = reader.value;
-        if (options.keysPath.empty()) UsageError("--keys needs a file name");
+        if (options.keysPath.empty())
+            UsageError(pc::cli::ValueError("--keys needs a file name", reader.value));
         break;
     default:
         break;
@@ -142,7 +160,8 @@ void CheckReadOptions(const Options& options) {
         UsageError("unexpected argument '" + pc::cli::Printable(options.forms[0]) + "'");
     if (!options.read) return;
     if (options.chosen != pc::kNoHostChosen)
-        UsageError("--read goes with no host option or --screenshot");
+        UsageError("--read and " + options.chosenBy +
+                   " clash: --read goes with no host option or --screenshot");
     if (options.forms.empty()) UsageError("--read needs the forms to read");
 }
 
@@ -163,8 +182,10 @@ Options ReadOptions(int argc, char** argv) {
     }
     if (!reader.error.empty()) UsageError(reader.error);
     CheckReadOptions(options);
-    if ((options.chosen == pc::kOwnHostChosen) != !options.keysPath.empty())
-        UsageError("--screenshot and --keys go together");
+    if (options.chosen == pc::kOwnHostChosen && options.keysPath.empty())
+        UsageError("--screenshot needs --keys");
+    if (options.chosen != pc::kOwnHostChosen && !options.keysPath.empty())
+        UsageError("--keys goes only with --screenshot");
     const std::string_view error =
         pc::CheckHostOptions(pc::BuiltHosts(), pc::ProgramId::Appgen, options.chosen);
     if (!error.empty()) UsageError(error);

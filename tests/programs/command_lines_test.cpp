@@ -1,4 +1,5 @@
 // Both programs' command lines as a table: arguments -> exit status and first line of output.
+// Every usage error names the refused value or the options that clash.
 // The options of the window host and of the BBS host are tables of their own, which report a
 // skip where that host is not built.
 #include <gtest/gtest.h>
@@ -82,26 +83,44 @@ TEST(CommandLines, ExitStatusAndFirstLine) {
         {appgen, "--bogus", 2, "appgen: unknown option '--bogus'"},
         {appgen, "QUILL.APP", 2, "appgen: unexpected argument 'QUILL.APP'"},
         {appgen, "\"$(printf '%b' '--\\033[2J')\"", 2, "appgen: unknown option '--\\x1b[2J'"},
-        {appgen, "--help=1", 2, "appgen: option '--help' takes no value"},
-        {appgen, "--color=8 --screenshot=x --keys=y", 2, "appgen: --color takes 16, 256 or 24bit"},
+        {appgen, "--help=1", 2, "appgen: option '--help' takes no value: '--help=1'"},
+        {appgen, "--color=8 --screenshot=x --keys=y", 2,
+         "appgen: --color takes 16, 256 or 24bit, not '8'"},
+        {appgen, "--color=32", 2, "appgen: --color takes 16, 256 or 24bit, not '32'"},
+        {appgen, "--color=", 2, "appgen: --color takes 16, 256 or 24bit, not an empty value"},
+        {appgen, "--color \"$(printf '%b' '\033[m')\"", 2,
+         "appgen: --color takes 16, 256 or 24bit, not '\\x1b[m'"},
+        {appgen, "--screenshot= --keys=k", 2,
+         "appgen: --screenshot needs a file name, not an empty value"},
+        {appgen, "--screenshot=x --keys=", 2,
+         "appgen: --keys needs a file name, not an empty value"},
+        {appgen, "--screenshot=x", 2, "appgen: --screenshot needs --keys"},
+        {appgen, "--keys=k", 2, "appgen: --keys goes only with --screenshot"},
         {appgen, "--json", 2, "appgen: --json goes only with --read"},
         {appgen, "--json /dev/null", 2, "appgen: --json goes only with --read"},
         {appgen, "--read", 2, "appgen: --read needs the forms to read"},
         {appgen, "--read --screenshot=x --keys=y F", 2,
-         "appgen: --read goes with no host option or --screenshot"},
-        {appgen, "--read --keys=y F", 2, "appgen: --screenshot and --keys go together"},
+         "appgen: --read and --screenshot clash: --read goes with no host option or --screenshot"},
+        {appgen, "--read --keys=y F", 2, "appgen: --keys goes only with --screenshot"},
         {appgen, "/nonexistent/F --read", 2, "appgen: /nonexistent/F: No such file or directory"},
         {appgen, "--read -- -F", 2, "appgen: -F: No such file or directory"},
         {appgen, "--json --read /dev/null", 2, "appgen: /dev/null: line 1: not a regular file"},
         {adintro, "-h", 0, "Usage: adintro [OPTION]..."},
-        {adintro, "--color 16bit", 2, "adintro: --color takes 16, 256 or 24bit"},
+        {adintro, "--color 16bit", 2, "adintro: --color takes 16, 256 or 24bit, not '16bit'"},
+        {adintro, "--color=32", 2, "adintro: --color takes 16, 256 or 24bit, not '32'"},
         {adintro, "-V", 0, "adintro " TAVIK_VERSION},
-        {adintro, "--passes=5", 2, "adintro: --passes and --clock go with --screenshot"},
+        {adintro, "--version=1", 2, "adintro: option '--version' takes no value: '--version=1'"},
+        {adintro, "--passes=5", 2, "adintro: --passes goes only with --screenshot"},
+        {adintro, "--clock=12:00:00.00", 2, "adintro: --clock goes only with --screenshot"},
         {adintro, "--passes", 2, "adintro: option '--passes' needs a value"},
         {adintro, "--passes=x --screenshot=-", 2,
-         "adintro: --passes takes a whole number from 0 to 1000000"},
+         "adintro: --passes takes a whole number from 0 to 1000000, not 'x'"},
+        {adintro, "--passes=1000001 --screenshot=-", 2,
+         "adintro: --passes takes a whole number from 0 to 1000000, not '1000001'"},
         {adintro, "--clock 25:00:00.00 --screenshot x.png", 2,
-         "adintro: --clock takes a time as HH:MM:SS.hh"},
+         "adintro: --clock takes a time as HH:MM:SS.hh, not '25:00:00.00'"},
+        {adintro, "--screenshot=", 2,
+         "adintro: --screenshot needs a file name, not an empty value"},
         {adintro, "\"$(printf '%b' '\\033]0;title\\007')\"", 2,
          "adintro: unexpected argument '\\x1b]0;title\\x07'"},
     };
@@ -110,9 +129,27 @@ TEST(CommandLines, ExitStatusAndFirstLine) {
 
 TEST(CommandLines, WindowOptions) {
 #if defined(TAVIK_HAVE_WINDOW)
+    const std::string kNoDisplay =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ";
     ExpectOutcomes({
-        {adintro, "--fullscreen --screenshot=x.png", 2, "adintro: choose one way to show it"},
-        {appgen, "--window --screenshot=x.png --keys=k", 2, kChooseOneHost},
+        {adintro, "--fullscreen --screenshot=x.png", 2,
+         "adintro: --fullscreen and --screenshot clash: choose one way to show it"},
+        {adintro, "--screenshot=x.png --window", 2,
+         "adintro: --screenshot and --window clash: choose one way to show it"},
+        {adintro, "--window --fullscreen --terminal", 2,
+         "adintro: --window and --terminal clash: choose one way to show it"},
+        {appgen, "--window --screenshot=x.png --keys=k", 2,
+         "appgen: --window and --screenshot clash: " + kChooseOneHost.substr(8)},
+        {appgen, "--window --read F", 2,
+         "appgen: --read and --window clash: --read goes with no host option or --screenshot"},
+        {appgen, "--terminal --window", 2,
+         "appgen: --terminal and --window clash: " + kChooseOneHost.substr(8)},
+        // No display: our reason is the first line, before anything of SDL's or Wayland's.
+        {kNoDisplay + appgen, "--window", 2,
+         "appgen: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)"},
+        {kNoDisplay + adintro, "--window", 2,
+         "adintro: no window: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are "
+         "not set)"},
     });
 #else
     GTEST_SKIP() << "built without the window host (TAVIK_HOST_WINDOW=OFF)";
@@ -122,17 +159,26 @@ TEST(CommandLines, WindowOptions) {
 TEST(CommandLines, CallerOptions) {
 #if defined(TAVIK_HAVE_BBS)
     ExpectOutcomes({
-        {appgen, "--charset=latin1", 2, "appgen: --charset takes utf8 or cp437"},
+        {appgen, "--charset=latin1", 2, "appgen: --charset takes utf8 or cp437, not 'latin1'"},
         {appgen, "--telnet --idle=0", 2,
-         "appgen: --idle takes minutes, more than 0 and at most 1440"},
+         "appgen: --idle takes minutes, more than 0 and at most 1440, not '0'"},
         {appgen, "--telnet --idle=1e9", 2,
-         "appgen: --idle takes minutes, more than 0 and at most 1440"},
+         "appgen: --idle takes minutes, more than 0 and at most 1440, not '1e9'"},
+        {appgen, "--door=", 2, "appgen: --door needs a drop file, not an empty value"},
+        {appgen, "--telnet --forms=", 2, "appgen: --forms needs a folder, not an empty value"},
+        {appgen, "--telnet --log ''", 2, "appgen: --log needs a file name, not an empty value"},
         {appgen, "--forms=/tmp", 2,
-         "appgen: --forms and --log are for callers (--door, --door-stdio, --telnet)"},
+         "appgen: --forms goes only with a caller's --door, --door-stdio or --telnet"},
+        {appgen, "--log=/tmp/x.log", 2,
+         "appgen: --log goes only with a caller's --door, --door-stdio or --telnet"},
         {appgen, "--ansi-bbs --door-stdio", 2,
-         "appgen: --ansi-bbs is for this terminal, not for callers"},
-        {appgen, "--telnet --screenshot=x.png --keys=k", 2, kChooseOneHost},
-        {appgen, "--telnet --read F", 2, "appgen: --read goes with no host option or --screenshot"},
+         "appgen: --ansi-bbs is for this terminal, not with a caller's --door-stdio"},
+        {appgen, "--telnet --ansi-bbs --door-stdio", 2,
+         "appgen: --ansi-bbs is for this terminal, not with a caller's --door-stdio and --telnet"},
+        {appgen, "--telnet --screenshot=x.png --keys=k", 2,
+         "appgen: --telnet and --screenshot clash: " + kChooseOneHost.substr(8)},
+        {appgen, "--door-stdio --telnet --read F", 2,
+         "appgen: --read and --door-stdio clash: --read goes with no host option or --screenshot"},
         {appgen, "--door=/nonexistent/door32.sys", 2,
          "appgen: cannot read the drop file /nonexistent/door32.sys: No such file or directory"},
         {appgen, "--door=/dev/null", 2,
