@@ -3,6 +3,8 @@
 // options, help lines and opening come from the host registry (host_registry.h), so only the hosts
 // this binary was built with are offered. The run itself is the program flow on the emulated PC,
 // presented by the host the options choose (the terminal unless told otherwise).
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "launch.h"
 #include "platform/host.h"
 #include "platform/kit/colour.h"
 #include "platform/kit/command_line.h"
@@ -24,13 +27,13 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr std::string_view kProgram = "appgen";
 
-enum OptionId { kHelp, kVersion, kScreenshot, kKeys, kColor, kRead, kJson };
+enum OptionId { kHelp, kVersion, kScreenshot, kKeys, kColor, kRead, kJson, kLaunched };
 
 constexpr pc::cli::Option kOwnOptions[] = {
     {kHelp, "help", 'h', false}, {kVersion, "version", 'V', false},
     {kColor, "color", 0, true},  {kScreenshot, "screenshot", 0, true},
     {kKeys, "keys", 0, true},    {kRead, "read", 0, false},
-    {kJson, "json", 0, false},
+    {kJson, "json", 0, false},   {kLaunched, "launched", 0, false},
 };
 
 constexpr std::string_view kHelpHead =
@@ -54,8 +57,12 @@ constexpr pc::HelpLine kOwnHelp[] = {
      "      --read FORM...     no display: print each saved form as UTF-8 text\n"
      "      --json             with --read: one JSON object per form, its sections'\n"
      "                         labels and answers\n"},
-    {pc::HelpPlace::Info, "  -h, --help             show this help and exit\n"
-                          "  -V, --version          show the version and exit\n"},
+    {pc::HelpPlace::Info,
+     "      --launched         as the desktop entries start it: forms go to the\n"
+     "                         documents folder (XDG_DOCUMENTS_DIR), and in a\n"
+     "                         terminal the end waits for a key\n"
+     "  -h, --help             show this help and exit\n"
+     "  -V, --version          show the version and exit\n"},
 };
 
 constexpr std::string_view kHelpEnd =
@@ -82,6 +89,7 @@ struct Options {
     std::string keysPath;
     bool read = false;
     bool json = false;
+    bool launched = false;
     std::vector<const char*> forms; // --read's operands, as argv holds them
 };
 
@@ -144,6 +152,9 @@ void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
     case kJson:
         options.json = true;
         break;
+    case kLaunched:
+        options.launched = true;
+        break;
     case kKeys:
         options.keysPath = reader.value;
         if (options.keysPath.empty())
@@ -165,6 +176,13 @@ void CheckReadOptions(const Options& options) {
     if (options.forms.empty()) UsageError("--read needs the forms to read");
 }
 
+void CheckLaunchedOption(const Options& options) {
+    if (!options.launched) return;
+    if (options.read) UsageError("--launched and --read clash: --launched is for a run");
+    if (options.chosen == pc::kOwnHostChosen)
+        UsageError("--launched and --screenshot clash: --launched is for a run");
+}
+
 Options ReadOptions(int argc, char** argv) {
     Options options;
     pc::OptionTable table;
@@ -182,6 +200,7 @@ Options ReadOptions(int argc, char** argv) {
     }
     if (!reader.error.empty()) UsageError(reader.error);
     CheckReadOptions(options);
+    CheckLaunchedOption(options);
     if (options.chosen == pc::kOwnHostChosen && options.keysPath.empty())
         UsageError("--screenshot needs --keys");
     if (options.chosen != pc::kOwnHostChosen && !options.keysPath.empty())
@@ -203,6 +222,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "appgen: %s\n", error.c_str());
         return kExitUsage;
     }
+    if (options.launched && !appgen::EnterDocumentsFolder(error)) {
+        std::fprintf(stderr, "appgen: %s\n", error.c_str());
+        return kExitUsage;
+    }
     static pc::Machine machine;
     pc::HostFailures failures;
     std::unique_ptr<pc::Host> host =
@@ -215,6 +238,10 @@ int main(int argc, char** argv) {
                          "appgen: this appgen was built without a terminal or window host\n");
         return kExitUsage;
     }
+    // A window whose output goes to no terminal keeps its ending itself.
+    if (options.launched && isatty(STDOUT_FILENO) != 0 &&
+        host->FileNameRules() == pc::NameRules::User)
+        host = appgen::EndAfterAKey(std::move(host));
     pc::MachineBinding binding(machine, *host);
     appgen::runApplicationGenerator();
 }
