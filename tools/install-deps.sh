@@ -21,6 +21,8 @@ test_packages+=(bubblewrap strace)
 test_packages+=(ncurses-base)
 # bench/appgen/startup_memory_measure.py: the door it compares idle callers with.
 test_packages+=(socat dialog)
+# tests/programs/launchers_test.cpp: the desktop entries validated.
+test_packages+=(desktop-file-utils)
 # The web page: its compiler, the browser its tests drive; npm where node came without it.
 web_packages=(emscripten chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
