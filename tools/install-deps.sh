@@ -16,6 +16,8 @@ test_packages=(x11-utils libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
                xvfb xauth xdotool x11-apps ansilove telnet systemd)
 # bench/appgen/startup_memory_measure.py: the door it compares idle callers with.
 test_packages+=(socat dialog)
+# The window tests' full screen under a window manager.
+test_packages+=(openbox)
 # The web page: its compiler, the browser its tests drive; npm where node came without it.
 web_packages=(emscripten chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)

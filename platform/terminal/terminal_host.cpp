@@ -7,6 +7,7 @@
 #include <fcntl.h>
 
 #include "platform/kit/clocks.h"
+#include "platform/kit/exit_credit.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/signals.h"
 #include "platform/kit/tty.h"
@@ -117,13 +118,10 @@ int TerminalHost::FileDirectory() {
 
 void TerminalHost::EndProcess(Machine& machine, int status) {
     tty::Close();
-    // The rows above the cursor, and the cursor's own row when text stands left of it.
-    int rows = machine.text.cursorRow - 1;
-    if (machine.text.cursorColumn > 1) ++rows;
     FrameBytes& frame = presenter_.Frame();
     frame.Clear();
     const EncoderOptions& options = presenter_.Options();
-    EncodeTextRows(machine.text, rows, options.colourTier, frame, options.charset);
+    EncodeClosingRows(machine.text, options.colourTier, options.charset, frame);
     tty::Write(frame.View());
     std::exit(status);
 }

@@ -315,15 +315,18 @@ void WindowHost::WaitForRetrace(Machine& machine) {
     ++machine.vga.retraceCount;
 }
 
-// With no terminal to take the credit, the text screen stays in the window until a key that
-// is typed from now on, or a close; a window closed already has been dismissed.
+// With no terminal to take the rows, the text screen stays in the window until a key that
+// is typed from now on, or a close; a window closed already has been dismissed. A close now
+// only dismisses the screen: the run has ended, nothing is hung up.
 void WindowHost::EndProcess(Machine& machine, int status) {
-    if (end_ == WindowEnd::LeaveCredit && isatty(STDOUT_FILENO) != 0) {
+    if (isatty(STDOUT_FILENO) != 0) {
         if (window_ != nullptr) sdl->SDL_HideWindow(window_);
-        PrintCreditLine(machine.text);
+        if (end_ == WindowEnd::LeaveCredit) PrintCreditLine(machine.text);
+        if (end_ == WindowEnd::LeaveClosingRows) PrintClosingRows(machine.text);
         Exit(status);
     }
-    if (end_ == WindowEnd::LeaveCredit && !closed_) {
+    if (!closed_) {
+        close_ = WindowClose::TypeEscape;
         machine.keyboard = KeyboardBuffer{};
         WaitForKeystroke(machine);
     }
