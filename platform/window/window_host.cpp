@@ -10,7 +10,8 @@
 // the events that arrived. WaitForKeystroke blocks in SDL_WaitEventTimeout until an event or
 // the next edge of the cursor blink (16 retraces of the host's own clock, about 228 ms).
 // Keys become BIOS keystrokes (window_keys), text input outside ASCII typed CP437 characters
-// (DecodeTypedText); Alt+Enter and F11 toggle full screen and never reach the program.
+// (DecodeTypedText); Alt+Enter and F11 toggle full screen and never reach the program. Keypad
+// digits under Alt build a character code, typed with scan code 0 when Alt is released.
 // Closing the window types Escape or hangs up, as the options say; the window's destruction
 // by another X client (seen as X errors about it) counts as a close.
 //
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/dos_files.h"
@@ -123,6 +125,7 @@ class WindowHost final : public Host {
     SDL_Surface* shadow_ = nullptr; // 32-bit stand-in when the window's format is not
     std::unique_ptr<WindowFrame> frame_ = std::make_unique<WindowFrame>();
     RetraceClock clock_{};
+    AltCodeEntry altCode_{}; // Alt + keypad digits
     WindowClose close_;
     WindowEnd end_;
     bool fullScreen_;
@@ -248,11 +251,16 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame_->wholeWindow = true;
         break;
     case SDL_KEYDOWN: {
+        if (TakeAltCodeDigit(altCode_, event.key.keysym)) break;
         const WindowKey key = MapWindowKey(event.key.keysym);
         if (key.action == KeyAction::ToggleFullScreen && event.key.repeat == 0) ToggleFullScreen();
         if (key.action == KeyAction::Keystroke) PushKeystroke(machine, key.keystroke);
         break;
     }
+    case SDL_KEYUP:
+        if (const std::optional<Keystroke> typed = AltCodeOnRelease(altCode_, event.key.keysym))
+            PushKeystroke(machine, *typed);
+        break;
     case SDL_MOUSEMOTION:
         pointerMovedNanoseconds_ = MonotonicNanoseconds();
         ShowPointer(!fullScreen_);
@@ -269,10 +277,10 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
 }
 
 // Whether the keyboard buffer has room for every keystroke the event can give: one for a
-// key press, one per character of typed text.
+// key press or release (Alt's types a character code), one per character of typed text.
 bool RoomFor(const Machine& machine, const SDL_Event& event) {
     const auto room = static_cast<std::size_t>(kKeyboardBufferSize - machine.keyboard.count);
-    if (event.type == SDL_KEYDOWN) return room >= 1;
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) return room >= 1;
     if (event.type != SDL_TEXTINPUT) return true;
     DecodedKeys typed;
     DecodeTypedText(event.text.text, typed);

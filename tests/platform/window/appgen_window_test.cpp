@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,36 @@ TEST_F(AppgenWindow, WithATerminalTheEndingIsPrintedThere) {
         << text;
     EXPECT_TRUE(output.ends_with("\x1b[0m\r\n")) << output;
     EXPECT_EQ(folder.names(), std::vector<std::string>{"ENDING.APP"});
+}
+
+// Alt + keypad digits in a field of the general page, one code after another, each against
+// the headless run given that character with scan code 0 (or nothing, for 0).
+TEST_F(AppgenWindow, AltWithKeypadDigitsTypesTheCharacterOfTheCode) {
+    const struct {
+        const char* digits;
+        std::optional<pc::Keystroke> typed;
+    } cases[] = {
+        {"126", pc::Keystroke{'~', 0}}, {"65", pc::Keystroke{'A', 0}},
+        {"127", pc::Keystroke{127, 0}}, {"0", std::nullopt},
+        {"321", pc::Keystroke{'A', 0}},
+    };
+    TempFolder folder;
+    child_process::Child child = Launch(folder);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u) << "no window appeared";
+    KeyScript script;
+    script.type("ALT.APP").enter();
+    EXPECT_TRUE(
+        session_.XdoTool(window, "windowfocus --sync %w key --delay 4" + KeyNames(script.keys)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Alt+") + c.digits);
+        if (c.typed) script.keys.push_back(*c.typed);
+        EXPECT_TRUE(
+            session_.XdoTool(window, "windowfocus --sync %w" + window_screen::AltCode(c.digits)));
+        ExpectScreen(window, HeadlessScreen(script), std::string("appgen_window_alt_") + c.digits);
+    }
+    session_.Close(window);
+    EXPECT_EQ(WaitForStatus(child), kExitHangUp);
 }
 
 // Closing the window that holds the ending dismisses it: the form stays saved, the status is

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -78,6 +79,17 @@ inline int CountMismatches(const ExpectedPicture& expected,
         ++mismatches;
     }
     return mismatches;
+}
+
+// xdotool's words for Alt held over keypad digits (their names with Num Lock off), then Alt's
+// release.
+inline std::string AltCode(std::string_view digits) {
+    constexpr const char* kKeypad[] = {"KP_Insert", "KP_End",   "KP_Down", "KP_Next", "KP_Left",
+                                       "KP_Begin",  "KP_Right", "KP_Home", "KP_Up",   "KP_Prior"};
+    std::string words = " keydown Alt_L";
+    for (const char digit : digits)
+        words += std::string(" key ") + kKeypad[static_cast<std::size_t>(digit - '0')];
+    return words + " keyup Alt_L";
 }
 
 class Session {

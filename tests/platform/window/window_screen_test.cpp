@@ -225,6 +225,35 @@ TEST(IntroWindowWithoutTerminal, HoldsTheCreditScreenUntilAKeyOrAClose) {
     }
 }
 
+// Alt+027 types code 27 with scan code 0, which the intro takes as Escape, as any keystroke
+// that gives 27: the credit goes to the terminal.
+TEST(IntroWindowAltCode, Alt027EndsTheIntro) {
+    window_screen::Session session;
+    std::string reason;
+    if (!session.Start(reason)) GTEST_SKIP() << reason;
+    if (!session.HasXdoTool()) GTEST_SKIP() << "xdotool is not installed";
+    child_process::Child child = child_process::Spawn(
+        {WINDOW_TEST_ADINTRO_PATH, "--window"},
+        {{"DISPLAY", session.Display()}, {"COLORTERM", ""}, {"SDL_VIDEODRIVER", ""}},
+        child_process::Output::Terminal);
+    const virtual_screen::WindowId window = session.WaitForWindow("Tavik: adintro");
+    ASSERT_NE(window, 0u) << "no window appeared";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(session.XdoTool(window, "windowfocus --sync %w" + window_screen::AltCode("02")));
+    std::this_thread::sleep_for(300ms);
+    int status = 0;
+    EXPECT_EQ(waitpid(child.pid, &status, WNOHANG), 0) << "Alt+02 ended the intro";
+    EXPECT_TRUE(session.XdoTool(window, "windowfocus --sync %w" + window_screen::AltCode("027")));
+    std::string output;
+    std::string errors;
+    ASSERT_TRUE(child_process::WaitForExit(child, 10s, status, &output, &errors))
+        << "still running after Alt+027";
+    child_process::CloseChild(child);
+    ASSERT_TRUE(WIFEXITED(status)) << errors;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
+    EXPECT_EQ(child_process::StripEscapes(output), screen_programs::Intro().credit + "\r\n");
+}
+
 TEST(WindowHostRefusal, NoDisplayOrAnInvisibleDriverGivesAOneLineReason) {
     const struct {
         const char* name;
