@@ -43,6 +43,8 @@
 // Last: SDL's and Xlib's headers (sdl_library.h).
 #include "sdl_library.h"
 
+#include <X11/Xatom.h>
+
 namespace pc {
 
 namespace {
@@ -78,6 +80,24 @@ int OnXError(Display* display, XErrorEvent* error) {
     return xWatch.previous != nullptr ? xWatch.previous(display, error) : 0;
 }
 
+// A window manager runs on the window's X server when the root window names its check window
+// (_NET_SUPPORTING_WM_CHECK). Away from X11 (Wayland) the compositor is one.
+bool WindowManagerRunning() {
+    if (xWatch.display == nullptr) return true;
+    const Atom check = sdl->XInternAtom(xWatch.display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int got =
+        sdl->XGetWindowProperty(xWatch.display, DefaultRootWindow(xWatch.display), check, 0, 1,
+                                False, XA_WINDOW, &type, &format, &items, &after, &data);
+    if (data != nullptr) sdl->XFree(data);
+    return got == Success && type == XA_WINDOW && items == 1;
+}
+
 void WatchXWindow(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -92,10 +112,11 @@ class WindowHost final : public Host {
   public:
     WindowHost(SDL_Window* window, const WindowOptions& options)
         : window_(window), close_(options.close), end_(options.end),
-          fullScreen_(options.fullScreen), openedNanoseconds_(MonotonicNanoseconds()),
-          pointerMovedNanoseconds_(openedNanoseconds_) {
+          openedNanoseconds_(MonotonicNanoseconds()), pointerMovedNanoseconds_(openedNanoseconds_) {
         WatchXWindow(window);
+        if (options.fullScreen) SetFullScreen(true);
         AcquireSurface();
+        sdl->SDL_ShowWindow(window);
     }
     ~WindowHost() override { Close(); }
 
@@ -116,7 +137,8 @@ class WindowHost final : public Host {
     int MillisecondsToBlinkEdge() const;
     void TakeEvents(Machine& machine);
     void HandleEvent(Machine& machine, const SDL_Event& event);
-    void ToggleFullScreen();
+    void SetFullScreen(bool on);
+    void SizeToDisplay(bool on);
     void ShowPointer(bool shown);
     void HidePointerWhenIdle();
 
@@ -128,7 +150,9 @@ class WindowHost final : public Host {
     AltCodeEntry altCode_{}; // Alt + keypad digits
     WindowClose close_;
     WindowEnd end_;
-    bool fullScreen_;
+    bool fullScreen_ = false;
+    bool sizedToDisplay_ = false;    // full screen by the window's own size (no window manager)
+    SDL_Rect windowed_{};            // the window's place and size before that
     bool closeRequested_ = false;    // a close waiting to be typed as Escape
     bool closed_ = false;            // the window was closed at some time
     std::int64_t openedNanoseconds_; // retrace 0 of the cursor blink
@@ -181,8 +205,14 @@ void WindowHost::AcquireSurface() {
     ResizeWindowFrame(*frame_, surface_->w, surface_->h, layout);
 }
 
+// The frame is drawn for the window's size as SDL has it now, not as it was asked for: a size
+// event can be missed or come late (a window manager that changes its mind).
 void WindowHost::Present(const Machine& machine) {
     HidePointerWhenIdle();
+    int width = 0;
+    int height = 0;
+    sdl->SDL_GetWindowSize(window_, &width, &height);
+    if (surface_ == nullptr || surface_->w != width || surface_->h != height) AcquireSurface();
     if (surface_ == nullptr) return;
     SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
     std::array<ViewRect, kMaxUpdateRects> rects{};
@@ -219,13 +249,40 @@ int WindowHost::MillisecondsToBlinkEdge() const {
                                                           kNanosecondsPerMillisecond));
 }
 
-void WindowHost::ToggleFullScreen() {
-    fullScreen_ = !fullScreen_;
-    sdl->SDL_SetWindowFullscreen(
-        window_, fullScreen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+// Full screen is SDL's desktop full screen where a window manager carries it out. On an X
+// server without one nothing resizes the window (SDL would draw for the display's size into a
+// window that stays as it was, cropped), so the window is sized to the display itself,
+// without a border, and given its place and size back after.
+void WindowHost::SetFullScreen(bool on) {
+    if (on == fullScreen_) return;
+    fullScreen_ = on;
+    if (on) sizedToDisplay_ = !WindowManagerRunning();
+    if (sizedToDisplay_) {
+        SizeToDisplay(on);
+    } else {
+        sdl->SDL_SetWindowFullscreen(window_,
+                                     on ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+    }
+    if (!on) sizedToDisplay_ = false;
     AcquireSurface();
-    ShowPointer(!fullScreen_);
+    ShowPointer(!on);
     pointerMovedNanoseconds_ = MonotonicNanoseconds();
+}
+
+void WindowHost::SizeToDisplay(bool on) {
+    if (!on) {
+        sdl->SDL_SetWindowBordered(window_, SDL_TRUE);
+        sdl->SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        sdl->SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        return;
+    }
+    sdl->SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    sdl->SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display = windowed_;
+    sdl->SDL_GetDisplayBounds(std::max(0, sdl->SDL_GetWindowDisplayIndex(window_)), &display);
+    sdl->SDL_SetWindowBordered(window_, SDL_FALSE);
+    sdl->SDL_SetWindowPosition(window_, display.x, display.y);
+    sdl->SDL_SetWindowSize(window_, display.w, display.h);
 }
 
 void WindowHost::ShowPointer(bool shown) {
@@ -253,7 +310,8 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     case SDL_KEYDOWN: {
         if (TakeAltCodeDigit(altCode_, event.key.keysym)) break;
         const WindowKey key = MapWindowKey(event.key.keysym);
-        if (key.action == KeyAction::ToggleFullScreen && event.key.repeat == 0) ToggleFullScreen();
+        if (key.action == KeyAction::ToggleFullScreen && event.key.repeat == 0)
+            SetFullScreen(!fullScreen_);
         if (key.action == KeyAction::Keystroke) PushKeystroke(machine, key.keystroke);
         break;
     }
@@ -411,9 +469,9 @@ std::unique_ptr<Host> OpenWindowHost(std::string& error, const WindowOptions& op
     int width = 0;
     int height = 0;
     StartSize(width, height);
-    const Uint32 fullScreen =
-        options.fullScreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u;
-    const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_RESIZABLE) | fullScreen;
+    // Hidden until the host has set it up: a full-screen start maps at its full size.
+    const Uint32 flags =
+        static_cast<Uint32>(SDL_WINDOW_RESIZABLE) | static_cast<Uint32>(SDL_WINDOW_HIDDEN);
     SDL_Window* window =
         sdl->SDL_CreateWindow(std::string(options.title).c_str(), SDL_WINDOWPOS_CENTERED,
                               SDL_WINDOWPOS_CENTERED, width, height, flags);
