@@ -4,7 +4,13 @@
 // window_frame from the machine's frame buffer and DAC in mode 13h, else from the text
 // screen; only the changed tiles, joined into runs, are handed to
 // SDL_UpdateWindowSurfaceRects. A surface that is not 32 bits per pixel gets a 32-bit shadow
-// that is blitted rectangle by rectangle.
+// that is blitted rectangle by rectangle. Each present first compares the surface with the
+// window's size as SDL has it then, so the frame is always laid out for the real size.
+//
+// Full screen: SDL's desktop full screen where a window manager runs (Wayland, or an X server
+// whose root names a _NET_SUPPORTING_WM_CHECK window); on a bare X server the window itself
+// is moved and sized to the display, borderless, and given its place back after. The window
+// is created hidden, so a full-screen start maps at its full size.
 //
 // Pacing: WaitForRetrace presents, sleeps to the next absolute retrace deadline, then takes
 // the events that arrived. WaitForKeystroke blocks in SDL_WaitEventTimeout until an event or
@@ -14,6 +20,11 @@
 // digits under Alt build a character code, typed with scan code 0 when Alt is released.
 // Closing the window types Escape or hangs up, as the options say; the window's destruction
 // by another X client (seen as X errors about it) counts as a close.
+//
+// Ending: the credit line (adintro) or the closing rows (appgen's banner and "Saved as"
+// line) are printed by the kit's exit_credit on the terminal on standard output, and the
+// window closes; with no terminal there the window holds the text screen until a key or a
+// close, which then only dismisses it.
 //
 // Signals keep their default actions (SDL's SIGINT/SIGTERM handlers are turned off), so a
 // signal ends the program by itself, as on the terminal hosts.
