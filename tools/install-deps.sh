@@ -23,6 +23,8 @@ test_packages+=(ncurses-base)
 test_packages+=(socat dialog)
 # tests/programs/launchers_test.cpp: the desktop entries validated.
 test_packages+=(desktop-file-utils)
+# The window tests' full screen under a window manager.
+test_packages+=(openbox)
 # The web page: its compiler, the browser its tests drive; npm where node came without it.
 web_packages=(emscripten chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)

@@ -1,4 +1,5 @@
-// The credit line through the row encoder, written to stdout in one write.
+// The credit line and the closing rows through the row encoder, written to stdout in one
+// write.
 #include "exit_credit.h"
 
 #include "escapes.h"
@@ -26,6 +27,22 @@ void PrintCreditLine(const TextScreen& text) {
         creditBytes.Append(escapes::kCursorHome);
     }
     EncodeCreditLine(text, TerminalColourTier(), creditBytes);
+    tty::Write(creditBytes.View());
+}
+
+int ClosingRowCount(const TextScreen& text) {
+    int rows = text.cursorRow - 1;
+    if (text.cursorColumn > 1) ++rows;
+    return rows;
+}
+
+void EncodeClosingRows(const TextScreen& text, ColourTier tier, Charset charset, FrameBytes& out) {
+    EncodeTextRows(text, ClosingRowCount(text), tier, out, charset);
+}
+
+void PrintClosingRows(const TextScreen& text) {
+    creditBytes.Clear();
+    EncodeClosingRows(text, TerminalColourTier(), RunCharset(Profile::Xterm), creditBytes);
     tty::Write(creditBytes.View());
 }
 

@@ -80,8 +80,8 @@ HostKey FromBios(std::uint8_t scanCode, std::uint8_t modifiers) {
     return keystroke ? Press(*keystroke) : HostKey{};
 }
 
-// Alt with a keypad digit enters a character code on the PC; that is not emulated, so it
-// gives nothing, like the cursor keys with Alt.
+// Alt with a keypad digit enters a character code (AltCodeEntry, for a host that sees Alt's
+// release); a press that reaches this gives nothing, like the cursor keys with Alt.
 HostKey MapKeypadDigit(const KeypadRow& row, std::uint8_t modifiers) {
     const bool plain = (modifiers & (mod::kCtrl | mod::kAlt)) == 0;
     const bool shift = (modifiers & mod::kShift) != 0;
@@ -123,6 +123,24 @@ HostKey MapKeyPosition(KeyPosition position, std::uint8_t modifiers) {
     if (position == KeyPosition::NumpadDivide && (pcModifiers & (mod::kCtrl | mod::kAlt)) == 0)
         return Press(kKeypadSlash);
     return HostKey{};
+}
+
+bool TakeAltCodeDigit(AltCodeEntry& entry, KeyPosition position, std::uint8_t modifiers) {
+    if ((modifiers & (mod::kAlt | mod::kCtrl)) != mod::kAlt) return false;
+    for (const KeypadRow& row : kKeypadDigits) {
+        if (row.position != position || row.digit == '.') continue;
+        const int digit = row.digit - '0';
+        entry.code = static_cast<std::uint8_t>((entry.code * 10 + digit) % 256);
+        return true;
+    }
+    return false;
+}
+
+std::optional<Keystroke> FinishAltCode(AltCodeEntry& entry) {
+    const std::uint8_t code = entry.code;
+    entry = AltCodeEntry{};
+    if (code == 0) return std::nullopt;
+    return Keystroke{code, 0};
 }
 
 std::uint8_t PositionScanCode(KeyPosition position) {

@@ -5,10 +5,12 @@
 // combination the standard read does not know. Only the keypad reads Num Lock here: its
 // digit keys type digits with Num Lock on (Shift inverts), else they are the cursor keys
 // they double. F11 and Alt+Enter are the host's own full-screen keys; Ctrl+Pause is
-// Ctrl-Break's empty keystroke.
+// Ctrl-Break's empty keystroke. Alt with keypad digits types a character by its code
+// (AltCodeEntry).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/keys.h"
 #include "platform/pc.h"
@@ -92,5 +94,22 @@ HostKey MapKeyPosition(KeyPosition position, std::uint8_t modifiers);
 
 // The PC scan code of a position; 0 for a position the PC keyboard lacks.
 std::uint8_t PositionScanCode(KeyPosition position);
+
+// A character typed by its code, as the BIOS read Alt with the keypad digits (for a host that
+// sees Alt's release): while Alt is held each keypad digit d makes the code code * 10 + d,
+// kept in a byte (so modulo 256), whatever Num Lock and Shift say; Alt's release types that
+// character with scan code 0, which the program takes or ignores by its own tables. A code of
+// 0, or Alt released with no digit, types nothing. Ctrl with Alt leaves the keypad to
+// MapKeyPosition.
+struct AltCodeEntry {
+    std::uint8_t code = 0;
+};
+
+// True when the press is a keypad digit under Alt, which the entry takes (the host then gives
+// it no keystroke of its own).
+bool TakeAltCodeDigit(AltCodeEntry& entry, KeyPosition position, std::uint8_t modifiers);
+
+// At Alt's release: the keystroke the entry types, if any; the entry starts again.
+std::optional<Keystroke> FinishAltCode(AltCodeEntry& entry);
 
 } // namespace pc

@@ -8,6 +8,7 @@
 
 #include "platform/kit/clocks.h"
 #include "platform/kit/escapes.h"
+#include "platform/kit/exit_credit.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/signals.h"
 #include "platform/kit/tty.h"
@@ -127,9 +128,6 @@ int TerminalHost::FileDirectory() {
 
 void TerminalHost::EndProcess(Machine& machine, int status) {
     tty::Close();
-    // The rows above the cursor, and the cursor's own row when text stands left of it.
-    int rows = machine.text.cursorRow - 1;
-    if (machine.text.cursorColumn > 1) ++rows;
     FrameBytes& frame = presenter_.Frame();
     frame.Clear();
     const EncoderOptions& options = presenter_.Options();
@@ -140,7 +138,7 @@ void TerminalHost::EndProcess(Machine& machine, int status) {
         frame.Append(escapes::kClearScreen);
         frame.Append(escapes::kCursorHome);
     }
-    EncodeTextRows(machine.text, rows, options.colourTier, frame, options.charset);
+    EncodeClosingRows(machine.text, options.colourTier, options.charset, frame);
     tty::Write(frame.View());
     std::exit(status);
 }

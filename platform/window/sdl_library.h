@@ -26,8 +26,12 @@ namespace pc {
     X(SDL_DestroyWindow)                                                                           \
     X(SDL_FreeSurface)                                                                             \
     X(SDL_GetCurrentVideoDriver)                                                                   \
+    X(SDL_GetDisplayBounds)                                                                        \
     X(SDL_GetDisplayUsableBounds)                                                                  \
     X(SDL_GetError)                                                                                \
+    X(SDL_GetWindowDisplayIndex)                                                                   \
+    X(SDL_GetWindowPosition)                                                                       \
+    X(SDL_GetWindowSize)                                                                           \
     X(SDL_GetWindowSurface)                                                                        \
     X(SDL_GetWindowWMInfo)                                                                         \
     X(SDL_HideWindow)                                                                              \
@@ -38,17 +42,25 @@ namespace pc {
     X(SDL_PumpEvents)                                                                              \
     X(SDL_Quit)                                                                                    \
     X(SDL_SetHint)                                                                                 \
+    X(SDL_SetWindowBordered)                                                                       \
     X(SDL_SetWindowFullscreen)                                                                     \
     X(SDL_SetWindowIcon)                                                                           \
+    X(SDL_SetWindowPosition)                                                                       \
+    X(SDL_SetWindowSize)                                                                           \
     X(SDL_ShowCursor)                                                                              \
+    X(SDL_ShowWindow)                                                                              \
     X(SDL_StartTextInput)                                                                          \
     X(SDL_UnlockSurface)                                                                           \
     X(SDL_UpdateWindowSurfaceRects)                                                                \
     X(SDL_UpperBlit)                                                                               \
     X(SDL_WaitEventTimeout)
 
-// The two functions of Xlib it calls: the X error handler that notices a destroyed window.
+// The functions of Xlib it calls: the X error handler that notices a destroyed window, and
+// the root window's property that says whether a window manager runs.
 #define TAVIK_X11_FUNCTIONS(X)                                                                     \
+    X(XFree)                                                                                       \
+    X(XGetWindowProperty)                                                                          \
+    X(XInternAtom)                                                                                 \
     X(XSetErrorHandler)                                                                            \
     X(XSync)
 

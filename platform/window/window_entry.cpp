@@ -53,16 +53,16 @@ bool DriverNamed() {
 }
 
 // Closing appgen's window ends the run as a hang-up: the form is not saved, an older file of
-// its name is kept.
+// its name is kept. After the final page it leaves the banner and the "Saved as" line.
 std::unique_ptr<Host> OpenWindow(const HostProgram& program, std::string& error) {
     if (!DisplayThere() && !DriverNamed()) {
         error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
         return nullptr;
     }
     if (program.id == ProgramId::Appgen)
-        return OpenWindowHost(
-            error,
-            {.title = "Tavik: appgen", .close = WindowClose::HangUp, .end = WindowEnd::Close});
+        return OpenWindowHost(error, {.title = "Tavik: appgen",
+                                      .close = WindowClose::HangUp,
+                                      .end = WindowEnd::LeaveClosingRows});
     return OpenWindowHost(error, {.fullScreen = fullScreen});
 }
 

@@ -4,15 +4,27 @@
 // window_frame from the machine's frame buffer and DAC in mode 13h, else from the text
 // screen; only the changed tiles, joined into runs, are handed to
 // SDL_UpdateWindowSurfaceRects. A surface that is not 32 bits per pixel gets a 32-bit shadow
-// that is blitted rectangle by rectangle.
+// that is blitted rectangle by rectangle. Each present first compares the surface with the
+// window's size as SDL has it then, so the frame is always laid out for the real size.
+//
+// Full screen: SDL's desktop full screen where a window manager runs (Wayland, or an X server
+// whose root names a _NET_SUPPORTING_WM_CHECK window); on a bare X server the window itself
+// is moved and sized to the display, borderless, and given its place back after. The window
+// is created hidden, so a full-screen start maps at its full size.
 //
 // Pacing: WaitForRetrace presents, sleeps to the next absolute retrace deadline, then takes
 // the events that arrived. WaitForKeystroke blocks in SDL_WaitEventTimeout until an event or
 // the next edge of the cursor blink (16 retraces of the host's own clock, about 228 ms).
 // Keys become BIOS keystrokes (window_keys), text input outside ASCII typed CP437 characters
-// (DecodeTypedText); Alt+Enter and F11 toggle full screen and never reach the program.
+// (DecodeTypedText); Alt+Enter and F11 toggle full screen and never reach the program. Keypad
+// digits under Alt build a character code, typed with scan code 0 when Alt is released.
 // Closing the window types Escape or hangs up, as the options say; the window's destruction
 // by another X client (seen as X errors about it) counts as a close.
+//
+// Ending: the credit line (adintro) or the closing rows (appgen's banner and "Saved as"
+// line) are printed by the kit's exit_credit on the terminal on standard output, and the
+// window closes; with no terminal there the window holds the text screen until a key or a
+// close, which then only dismisses it.
 //
 // Signals keep their default actions (SDL's SIGINT/SIGTERM handlers are turned off), so a
 // signal ends the program by itself, as on the terminal hosts.
@@ -24,6 +36,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/dos_files.h"
@@ -40,6 +53,8 @@
 
 // Last: SDL's and Xlib's headers (sdl_library.h).
 #include "sdl_library.h"
+
+#include <X11/Xatom.h>
 
 namespace pc {
 
@@ -76,6 +91,24 @@ int OnXError(Display* display, XErrorEvent* error) {
     return xWatch.previous != nullptr ? xWatch.previous(display, error) : 0;
 }
 
+// A window manager runs on the window's X server when the root window names its check window
+// (_NET_SUPPORTING_WM_CHECK). Away from X11 (Wayland) the compositor is one.
+bool WindowManagerRunning() {
+    if (xWatch.display == nullptr) return true;
+    const Atom check = sdl->XInternAtom(xWatch.display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int got =
+        sdl->XGetWindowProperty(xWatch.display, DefaultRootWindow(xWatch.display), check, 0, 1,
+                                False, XA_WINDOW, &type, &format, &items, &after, &data);
+    if (data != nullptr) sdl->XFree(data);
+    return got == Success && type == XA_WINDOW && items == 1;
+}
+
 void WatchXWindow(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -90,10 +123,11 @@ class WindowHost final : public Host {
   public:
     WindowHost(SDL_Window* window, const WindowOptions& options)
         : window_(window), close_(options.close), end_(options.end),
-          fullScreen_(options.fullScreen), openedNanoseconds_(MonotonicNanoseconds()),
-          pointerMovedNanoseconds_(openedNanoseconds_) {
+          openedNanoseconds_(MonotonicNanoseconds()), pointerMovedNanoseconds_(openedNanoseconds_) {
         WatchXWindow(window);
+        if (options.fullScreen) SetFullScreen(true);
         AcquireSurface();
+        sdl->SDL_ShowWindow(window);
     }
     ~WindowHost() override { Close(); }
 
@@ -114,7 +148,8 @@ class WindowHost final : public Host {
     int MillisecondsToBlinkEdge() const;
     void TakeEvents(Machine& machine);
     void HandleEvent(Machine& machine, const SDL_Event& event);
-    void ToggleFullScreen();
+    void SetFullScreen(bool on);
+    void SizeToDisplay(bool on);
     void ShowPointer(bool shown);
     void HidePointerWhenIdle();
 
@@ -123,9 +158,12 @@ class WindowHost final : public Host {
     SDL_Surface* shadow_ = nullptr; // 32-bit stand-in when the window's format is not
     std::unique_ptr<WindowFrame> frame_ = std::make_unique<WindowFrame>();
     RetraceClock clock_{};
+    AltCodeEntry altCode_{}; // Alt + keypad digits
     WindowClose close_;
     WindowEnd end_;
-    bool fullScreen_;
+    bool fullScreen_ = false;
+    bool sizedToDisplay_ = false;    // full screen by the window's own size (no window manager)
+    SDL_Rect windowed_{};            // the window's place and size before that
     bool closeRequested_ = false;    // a close waiting to be typed as Escape
     bool closed_ = false;            // the window was closed at some time
     std::int64_t openedNanoseconds_; // retrace 0 of the cursor blink
@@ -178,8 +216,14 @@ void WindowHost::AcquireSurface() {
     ResizeWindowFrame(*frame_, surface_->w, surface_->h, layout);
 }
 
+// The frame is drawn for the window's size as SDL has it now, not as it was asked for: a size
+// event can be missed or come late (a window manager that changes its mind).
 void WindowHost::Present(const Machine& machine) {
     HidePointerWhenIdle();
+    int width = 0;
+    int height = 0;
+    sdl->SDL_GetWindowSize(window_, &width, &height);
+    if (surface_ == nullptr || surface_->w != width || surface_->h != height) AcquireSurface();
     if (surface_ == nullptr) return;
     SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
     std::array<ViewRect, kMaxUpdateRects> rects{};
@@ -216,13 +260,40 @@ int WindowHost::MillisecondsToBlinkEdge() const {
                                                           kNanosecondsPerMillisecond));
 }
 
-void WindowHost::ToggleFullScreen() {
-    fullScreen_ = !fullScreen_;
-    sdl->SDL_SetWindowFullscreen(
-        window_, fullScreen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+// Full screen is SDL's desktop full screen where a window manager carries it out. On an X
+// server without one nothing resizes the window (SDL would draw for the display's size into a
+// window that stays as it was, cropped), so the window is sized to the display itself,
+// without a border, and given its place and size back after.
+void WindowHost::SetFullScreen(bool on) {
+    if (on == fullScreen_) return;
+    fullScreen_ = on;
+    if (on) sizedToDisplay_ = !WindowManagerRunning();
+    if (sizedToDisplay_) {
+        SizeToDisplay(on);
+    } else {
+        sdl->SDL_SetWindowFullscreen(window_,
+                                     on ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+    }
+    if (!on) sizedToDisplay_ = false;
     AcquireSurface();
-    ShowPointer(!fullScreen_);
+    ShowPointer(!on);
     pointerMovedNanoseconds_ = MonotonicNanoseconds();
+}
+
+void WindowHost::SizeToDisplay(bool on) {
+    if (!on) {
+        sdl->SDL_SetWindowBordered(window_, SDL_TRUE);
+        sdl->SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        sdl->SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        return;
+    }
+    sdl->SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    sdl->SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display = windowed_;
+    sdl->SDL_GetDisplayBounds(std::max(0, sdl->SDL_GetWindowDisplayIndex(window_)), &display);
+    sdl->SDL_SetWindowBordered(window_, SDL_FALSE);
+    sdl->SDL_SetWindowPosition(window_, display.x, display.y);
+    sdl->SDL_SetWindowSize(window_, display.w, display.h);
 }
 
 void WindowHost::ShowPointer(bool shown) {
@@ -248,11 +319,17 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame_->wholeWindow = true;
         break;
     case SDL_KEYDOWN: {
+        if (TakeAltCodeDigit(altCode_, event.key.keysym)) break;
         const WindowKey key = MapWindowKey(event.key.keysym);
-        if (key.action == KeyAction::ToggleFullScreen && event.key.repeat == 0) ToggleFullScreen();
+        if (key.action == KeyAction::ToggleFullScreen && event.key.repeat == 0)
+            SetFullScreen(!fullScreen_);
         if (key.action == KeyAction::Keystroke) PushKeystroke(machine, key.keystroke);
         break;
     }
+    case SDL_KEYUP:
+        if (const std::optional<Keystroke> typed = AltCodeOnRelease(altCode_, event.key.keysym))
+            PushKeystroke(machine, *typed);
+        break;
     case SDL_MOUSEMOTION:
         pointerMovedNanoseconds_ = MonotonicNanoseconds();
         ShowPointer(!fullScreen_);
@@ -269,10 +346,10 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
 }
 
 // Whether the keyboard buffer has room for every keystroke the event can give: one for a
-// key press, one per character of typed text.
+// key press or release (Alt's types a character code), one per character of typed text.
 bool RoomFor(const Machine& machine, const SDL_Event& event) {
     const auto room = static_cast<std::size_t>(kKeyboardBufferSize - machine.keyboard.count);
-    if (event.type == SDL_KEYDOWN) return room >= 1;
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) return room >= 1;
     if (event.type != SDL_TEXTINPUT) return true;
     DecodedKeys typed;
     DecodeTypedText(event.text.text, typed);
@@ -315,15 +392,18 @@ void WindowHost::WaitForRetrace(Machine& machine) {
     ++machine.vga.retraceCount;
 }
 
-// With no terminal to take the credit, the text screen stays in the window until a key that
-// is typed from now on, or a close; a window closed already has been dismissed.
+// With no terminal to take the rows, the text screen stays in the window until a key that
+// is typed from now on, or a close; a window closed already has been dismissed. A close now
+// only dismisses the screen: the run has ended, nothing is hung up.
 void WindowHost::EndProcess(Machine& machine, int status) {
-    if (end_ == WindowEnd::LeaveCredit && isatty(STDOUT_FILENO) != 0) {
+    if (isatty(STDOUT_FILENO) != 0) {
         if (window_ != nullptr) sdl->SDL_HideWindow(window_);
-        PrintCreditLine(machine.text);
+        if (end_ == WindowEnd::LeaveCredit) PrintCreditLine(machine.text);
+        if (end_ == WindowEnd::LeaveClosingRows) PrintClosingRows(machine.text);
         Exit(status);
     }
-    if (end_ == WindowEnd::LeaveCredit && !closed_) {
+    if (!closed_) {
+        close_ = WindowClose::TypeEscape;
         machine.keyboard = KeyboardBuffer{};
         WaitForKeystroke(machine);
     }
@@ -400,9 +480,9 @@ std::unique_ptr<Host> OpenWindowHost(std::string& error, const WindowOptions& op
     int width = 0;
     int height = 0;
     StartSize(width, height);
-    const Uint32 fullScreen =
-        options.fullScreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u;
-    const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_RESIZABLE) | fullScreen;
+    // Hidden until the host has set it up: a full-screen start maps at its full size.
+    const Uint32 flags =
+        static_cast<Uint32>(SDL_WINDOW_RESIZABLE) | static_cast<Uint32>(SDL_WINDOW_HIDDEN);
     SDL_Window* window =
         sdl->SDL_CreateWindow(std::string(options.title).c_str(), SDL_WINDOWPOS_CENTERED,
                               SDL_WINDOWPOS_CENTERED, width, height, flags);

@@ -17,12 +17,12 @@ enum class WindowClose {
                 // kWindowClosedStatus
 };
 
-// What the window leaves when the program ends.
+// What the window leaves when the program ends. The rows go to the terminal on standard
+// output, as the terminal host leaves them, and the window closes; with no terminal there
+// (started from a desktop) the window shows the text screen until a key or a close.
 enum class WindowEnd {
-    Close,       // the window closes, nothing is printed
-    LeaveCredit, // the top text row goes to the terminal on standard output; with no terminal
-                 // there (started from a desktop), the window shows the text screen until a
-                 // key or a close
+    LeaveCredit,      // the top text row (the intro's credit)
+    LeaveClosingRows, // the rows above the cursor (appgen's banner and "Saved as" line)
 };
 
 // The defaults are the intro's window.

@@ -38,4 +38,15 @@ WindowKey MapWindowKey(const SDL_Keysym& keysym) {
     return MapWindowKey(keysym.scancode, keysym.mod);
 }
 
+bool TakeAltCodeDigit(AltCodeEntry& entry, const SDL_Keysym& keysym) {
+    return TakeAltCodeDigit(entry, static_cast<KeyPosition>(keysym.scancode),
+                            PositionModifiers(keysym.mod));
+}
+
+std::optional<Keystroke> AltCodeOnRelease(AltCodeEntry& entry, const SDL_Keysym& keysym) {
+    const bool alt = keysym.scancode == SDL_SCANCODE_LALT || keysym.scancode == SDL_SCANCODE_RALT;
+    if (!alt || (keysym.mod & KMOD_ALT) != 0) return std::nullopt;
+    return FinishAltCode(entry);
+}
+
 } // namespace pc

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace virtual_screen {
@@ -26,13 +27,15 @@ std::string ReadDisplayNumber(int descriptor) {
     return number;
 }
 
-WindowId FindWindow(Display* display, const std::string& wanted) {
-    Window root = DefaultRootWindow(display);
+// A window manager puts each top-level window into a frame of its own: the search goes two
+// levels below the root.
+WindowId FindWindow(Display* display, Window under, const std::string& wanted, int depth) {
+    Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     WindowId found = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return 0;
+    if (XQueryTree(display, under, &root, &parent, &children, &count) == 0) return 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
         char* title = nullptr;
         XWindowAttributes attributes{};
@@ -41,6 +44,7 @@ WindowId FindWindow(Display* display, const std::string& wanted) {
             attributes.map_state == IsViewable)
             found = children[i];
         if (title != nullptr) XFree(title);
+        if (found == 0 && depth > 1) found = FindWindow(display, children[i], wanted, depth - 1);
     }
     if (children != nullptr) XFree(children);
     return found;
@@ -91,7 +95,9 @@ WindowId VirtualScreen::WaitForWindow(const std::string& title,
                                       std::chrono::milliseconds timeout) const {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
-        if (const WindowId window = FindWindow(Connection(display_), title); window != 0)
+        Display* display = Connection(display_);
+        if (const WindowId window = FindWindow(display, DefaultRootWindow(display), title, 2);
+            window != 0)
             return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -115,6 +121,32 @@ std::vector<std::uint32_t> VirtualScreen::Grab(WindowId window, int& width, int&
                 static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
     XDestroyImage(image);
     return pixels;
+}
+
+bool VirtualScreen::WaitForSize(WindowId window, int width, int height,
+                                std::chrono::milliseconds timeout) const {
+    Display* display = Connection(display_);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.width == width &&
+            attributes.height == height)
+            return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The root window lists the check window's property once a window manager has taken over.
+bool VirtualScreen::WindowManagerRunning() const {
+    Display* display = Connection(display_);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    int count = 0;
+    Atom* names = XListProperties(display, DefaultRootWindow(display), &count);
+    const bool listed = check != None && names != nullptr &&
+                        std::find(names, names + count, check) != names + count;
+    if (names != nullptr) XFree(names);
+    return listed;
 }
 
 void VirtualScreen::Close(WindowId window) const {

@@ -1,7 +1,7 @@
 // A virtual X server for the window tests: one Xvfb on a display number of its own choosing
-// (-displayfd), with the few client calls the tests need: find the program's window, grab
-// its pixels, ask it to close. Xlib stays inside virtual_screen.cpp (its macros clash with
-// ordinary names).
+// (-displayfd), with the few client calls the tests need: find the program's window (a
+// top-level one, or one a window manager framed), grab its pixels, ask it to close. Xlib stays
+// inside virtual_screen.cpp (its macros clash with ordinary names).
 #pragma once
 
 #include <chrono>
@@ -31,6 +31,13 @@ class VirtualScreen {
 
     // The window's pixels as 0xRRGGBB, row-major.
     std::vector<std::uint32_t> Grab(WindowId window, int& width, int& height) const;
+
+    // Waits up to timeout until the window's real size is width x height.
+    bool WaitForSize(WindowId window, int width, int height,
+                     std::chrono::milliseconds timeout) const;
+
+    // Whether a window manager has announced itself (_NET_SUPPORTING_WM_CHECK on the root).
+    bool WindowManagerRunning() const;
 
     // What a window manager sends when the user closes the window (WM_DELETE_WINDOW).
     void Close(WindowId window) const;

@@ -2,13 +2,17 @@
 // the text renderer's picture scaled to the window (at the start size, and letterboxed in a
 // wider one), a whole form typed through the window against the headless run's form byte for
 // byte, the window's icon, and a window closed in the middle of a form, which ends the run as
-// a hang-up does: status 2, the old file kept, no temporary file.
+// a hang-up does: status 2, the old file kept, no temporary file. After the final page the
+// banner and the "Saved as" line go to the terminal on standard output, or stay in the window
+// until a key when there is none.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/kit/exit_credit.h"
 #include "platform/window/window_icon.h"
 #include "tests/appgen/appgen_run.h"
 #include "tests/support/child_process.h"
@@ -74,11 +78,23 @@ class AppgenWindow : public ::testing::Test {
         if (!session_.HasXdoTool()) GTEST_SKIP() << "xdotool is not installed";
     }
 
-    child_process::Child Launch(const TempFolder& folder) {
+    child_process::Child Launch(const TempFolder& folder,
+                                child_process::Output output = child_process::Output::Pipe) {
         // appgen --window writes its form to the folder it runs in.
         return child_process::Spawn({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --window",
                                      WINDOW_TEST_APPGEN_PATH, folder.path()},
-                                    {{"DISPLAY", session_.Display()}, {"SDL_VIDEODRIVER", ""}});
+                                    {{"DISPLAY", session_.Display()}, {"SDL_VIDEODRIVER", ""}},
+                                    output);
+    }
+
+    // The screen the run ends on, from a headless run in the same folder (the "Saved as" line
+    // names the form's whole path), whose form is then removed.
+    static pc::TextScreen EndingScreen(const KeyScript& script, const TempFolder& folder,
+                                       const std::string& name) {
+        const appgen_test::RunResult ended = appgen_test::RunAppgen(script, folder.fd());
+        EXPECT_TRUE(ended.finished);
+        std::remove(folder.file(name).c_str());
+        return ended.machine->text;
     }
 
     // The page the headless run holds when it first waits for a key (after the given keys).
@@ -125,9 +141,16 @@ TEST_F(AppgenWindow, ShowsTheRenderedTextScreenAndWritesTheHeadlessForm) {
     EXPECT_EQ(session_.width, 1000);
     EXPECT_EQ(session_.height, 600);
 
+    // Started without a terminal, the window holds the banner and the "Saved as" line until a
+    // key.
     const KeyScript script = FormScript("WINDOW.APP");
+    const pc::TextScreen ending = EndingScreen(script, folder, "WINDOW.APP");
     EXPECT_TRUE(
         session_.XdoTool(window, "windowfocus --sync %w key --delay 4" + KeyNames(script.keys)));
+    ExpectScreen(window, ending, "appgen_window_ending");
+    int status = 0;
+    EXPECT_EQ(waitpid(child.pid, &status, WNOHANG), 0) << "ended without a key";
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key space"));
     EXPECT_EQ(WaitForStatus(child), kExitFinished);
 
     TempFolder headless;
@@ -138,6 +161,83 @@ TEST_F(AppgenWindow, ShowsTheRenderedTextScreenAndWritesTheHeadlessForm) {
     ASSERT_GT(form.size(), 1000u);
     EXPECT_EQ(appgen_test::ReadFile(folder.file("WINDOW.APP")), form);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"WINDOW.APP"});
+}
+
+// With a terminal on standard output the banner and the "Saved as" line are printed there,
+// as the terminal host leaves them, and the window closes.
+TEST_F(AppgenWindow, WithATerminalTheEndingIsPrintedThere) {
+    TempFolder folder;
+    const KeyScript script = FormScript("ENDING.APP");
+    const pc::TextScreen ending = EndingScreen(script, folder, "ENDING.APP");
+    pc::FrameBytes expected;
+    pc::EncodeClosingRows(ending, pc::ColourTier::Ansi16, pc::Charset::Utf8, expected);
+    child_process::Child child = Launch(folder, child_process::Output::Terminal);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u) << "no window appeared";
+    EXPECT_TRUE(
+        session_.XdoTool(window, "windowfocus --sync %w key --delay 4" + KeyNames(script.keys)));
+    int status = 0;
+    std::string output;
+    std::string errors;
+    ASSERT_TRUE(child_process::WaitForExit(child, 20s, status, &output, &errors))
+        << "still running after the final page";
+    child_process::CloseChild(child);
+    ASSERT_TRUE(WIFEXITED(status)) << errors;
+    EXPECT_EQ(WEXITSTATUS(status), kExitFinished) << errors;
+    const std::string text = child_process::StripEscapes(output);
+    EXPECT_EQ(text, child_process::StripEscapes(std::string(expected.View())));
+    EXPECT_NE(text.find("\r\n\r\nSaved as " + folder.file("ENDING.APP") + "\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(output.ends_with("\x1b[0m\r\n")) << output;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"ENDING.APP"});
+}
+
+// Alt + keypad digits in a field of the general page, one code after another, each against
+// the headless run given that character with scan code 0 (or nothing, for 0).
+TEST_F(AppgenWindow, AltWithKeypadDigitsTypesTheCharacterOfTheCode) {
+    const struct {
+        const char* digits;
+        std::optional<pc::Keystroke> typed;
+    } cases[] = {
+        {"126", pc::Keystroke{'~', 0}}, {"65", pc::Keystroke{'A', 0}},
+        {"127", pc::Keystroke{127, 0}}, {"0", std::nullopt},
+        {"321", pc::Keystroke{'A', 0}},
+    };
+    TempFolder folder;
+    child_process::Child child = Launch(folder);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u) << "no window appeared";
+    KeyScript script;
+    script.type("ALT.APP").enter();
+    EXPECT_TRUE(
+        session_.XdoTool(window, "windowfocus --sync %w key --delay 4" + KeyNames(script.keys)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Alt+") + c.digits);
+        if (c.typed) script.keys.push_back(*c.typed);
+        EXPECT_TRUE(
+            session_.XdoTool(window, "windowfocus --sync %w" + window_screen::AltCode(c.digits)));
+        ExpectScreen(window, HeadlessScreen(script), std::string("appgen_window_alt_") + c.digits);
+    }
+    session_.Close(window);
+    EXPECT_EQ(WaitForStatus(child), kExitHangUp);
+}
+
+// Closing the window that holds the ending dismisses it: the form stays saved, the status is
+// the finished run's, not a hang-up's.
+TEST_F(AppgenWindow, ClosingTheEndingScreenKeepsTheSavedForm) {
+    TempFolder folder;
+    const KeyScript script = FormScript("CLOSED.APP");
+    const pc::TextScreen ending = EndingScreen(script, folder, "CLOSED.APP");
+    child_process::Child child = Launch(folder);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u) << "no window appeared";
+    EXPECT_TRUE(
+        session_.XdoTool(window, "windowfocus --sync %w key --delay 4" + KeyNames(script.keys)));
+    ExpectScreen(window, ending, "appgen_window_ending_closed");
+    session_.Close(window);
+    EXPECT_EQ(WaitForStatus(child), kExitFinished);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"CLOSED.APP"});
 }
 
 TEST_F(AppgenWindow, TheWindowCarriesTheDrawnIcon) {

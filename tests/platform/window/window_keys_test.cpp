@@ -2,6 +2,9 @@
 // full-screen keys.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/window/window_keys.h"
 
 namespace {
@@ -169,6 +172,106 @@ TEST(WindowKeys, OnlyTheEscapeKeyAndCtrlBracketTypeCode27) {
             EXPECT_TRUE(escape || bracket) << SDL_GetScancodeName(scancode) << " " << modifiers;
         }
     }
+}
+
+// Keypad digits under Alt build a code, typed as that character with scan code 0 when Alt is
+// released: Num Lock and Shift make no difference, the code is kept in a byte, 0 types
+// nothing; other keys under Alt, and the keypad under Ctrl+Alt, are not taken.
+TEST(WindowKeys, AltWithKeypadDigitsTypesTheCharacterCodeOnAltsRelease) {
+    constexpr std::uint16_t kAlt = KMOD_LALT;
+    constexpr std::uint16_t kAltNum = KMOD_LALT | KMOD_NUM;
+    const struct {
+        const char* name;
+        std::uint16_t modifiers;
+        std::vector<SDL_Scancode> keys;
+        bool taken;
+        std::optional<pc::Keystroke> typed;
+    } cases[] = {
+        {"126 is a tilde",
+         kAlt,
+         {SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_6},
+         true,
+         pc::Keystroke{'~', 0}},
+        {"65 is A, Num Lock on",
+         kAltNum,
+         {SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_5},
+         true,
+         pc::Keystroke{'A', 0}},
+        {"1 2 7 is the house",
+         KMOD_RALT | KMOD_LSHIFT,
+         {SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_7},
+         true,
+         pc::Keystroke{127, 0}},
+        {"027 is Escape",
+         kAlt,
+         {SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_7},
+         true,
+         pc::Keystroke{27, 0}},
+        {"256 + 65 is A",
+         kAlt,
+         {SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_1},
+         true,
+         pc::Keystroke{'A', 0}},
+        {"1000 is 232",
+         kAlt,
+         {SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_0},
+         true,
+         pc::Keystroke{232, 0}},
+        {"0 types nothing", kAlt, {SDL_SCANCODE_KP_0}, true, std::nullopt},
+        {"256 types nothing",
+         kAlt,
+         {SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_6},
+         true,
+         std::nullopt},
+        {"Alt alone types nothing", kAlt, {}, false, std::nullopt},
+        {"the top row's digits are Alt+digit keystrokes",
+         kAlt,
+         {SDL_SCANCODE_6},
+         false,
+         std::nullopt},
+        {"keypad period", kAlt, {SDL_SCANCODE_KP_PERIOD}, false, std::nullopt},
+        {"Ctrl+Alt leaves the keypad",
+         KMOD_LCTRL | KMOD_LALT,
+         {SDL_SCANCODE_KP_6},
+         false,
+         std::nullopt},
+        {"no Alt", KMOD_NUM, {SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_5}, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        pc::AltCodeEntry entry;
+        for (const SDL_Scancode key : c.keys) {
+            SDL_Keysym press{};
+            press.scancode = key;
+            press.mod = c.modifiers;
+            EXPECT_EQ(pc::TakeAltCodeDigit(entry, press), c.taken) << c.name;
+        }
+        SDL_Keysym release{};
+        release.scancode = (c.modifiers & KMOD_RALT) != 0 ? SDL_SCANCODE_RALT : SDL_SCANCODE_LALT;
+        release.mod = static_cast<std::uint16_t>(c.modifiers & ~KMOD_ALT);
+        EXPECT_EQ(pc::AltCodeOnRelease(entry, release), c.typed) << c.name;
+        EXPECT_EQ(pc::AltCodeOnRelease(entry, release), std::nullopt) << c.name << ": again";
+    }
+}
+
+// Only Alt's release types the code, and only when no Alt is left held.
+TEST(WindowKeys, TheAltCodeWaitsForTheLastAltsRelease) {
+    pc::AltCodeEntry entry;
+    SDL_Keysym press{};
+    press.scancode = SDL_SCANCODE_KP_6;
+    press.mod = KMOD_LALT | KMOD_RALT;
+    EXPECT_TRUE(pc::TakeAltCodeDigit(entry, press));
+    press.scancode = SDL_SCANCODE_KP_5;
+    EXPECT_TRUE(pc::TakeAltCodeDigit(entry, press));
+    SDL_Keysym release{};
+    release.scancode = SDL_SCANCODE_KP_5;
+    release.mod = KMOD_LALT | KMOD_RALT;
+    EXPECT_EQ(pc::AltCodeOnRelease(entry, release), std::nullopt) << "a digit's release";
+    release.scancode = SDL_SCANCODE_RALT;
+    release.mod = KMOD_LALT;
+    EXPECT_EQ(pc::AltCodeOnRelease(entry, release), std::nullopt) << "left Alt still held";
+    release.scancode = SDL_SCANCODE_LALT;
+    release.mod = KMOD_NONE;
+    EXPECT_EQ(pc::AltCodeOnRelease(entry, release), (pc::Keystroke{'A', 0}));
 }
 
 } // namespace

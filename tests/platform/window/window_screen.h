@@ -1,6 +1,7 @@
-// What the window screen tests share: a virtual X screen with xdotool, the picture a window
-// should show (from the window's own renderer at the window's size), and a grab that waits
-// until the window shows it, writing both images next to the test when it never does.
+// What the window screen tests share: a virtual X screen with xdotool (and openbox when a
+// test wants a window manager), the picture a window should show (from the window's own
+// renderer at the window's size), and a grab that waits until the window shows it, writing
+// both images next to the test when it never does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -80,14 +82,60 @@ inline int CountMismatches(const ExpectedPicture& expected,
     return mismatches;
 }
 
+// xdotool's words for Alt held over keypad digits (their names with Num Lock off), then Alt's
+// release.
+inline std::string AltCode(std::string_view digits) {
+    constexpr const char* kKeypad[] = {"KP_Insert", "KP_End",   "KP_Down", "KP_Next", "KP_Left",
+                                       "KP_Begin",  "KP_Right", "KP_Home", "KP_Up",   "KP_Prior"};
+    std::string words = " keydown Alt_L";
+    for (const char digit : digits)
+        words += std::string(" key ") + kKeypad[static_cast<std::size_t>(digit - '0')];
+    return words + " keyup Alt_L";
+}
+
 class Session {
   public:
+    Session() = default;
+    ~Session() { child_process::CloseChild(windowManager_); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     // False with a reason when Xvfb is missing or does not start.
     bool Start(std::string& reason) {
         xdotool_ = child_process::FindOnPath("xdotool");
         return screen_.Start(kScreenWidth, kScreenHeight, reason);
     }
     bool HasXdoTool() const { return !xdotool_.empty(); }
+
+    // Starts openbox on the screen and waits until it has taken over; false with a reason when
+    // it is missing or does not.
+    bool StartWindowManager(std::string& reason) {
+        const std::string openbox = child_process::FindOnPath("openbox");
+        if (openbox.empty()) {
+            reason = "openbox is not installed";
+            return false;
+        }
+        windowManager_ =
+            child_process::Spawn({openbox, "--sm-disable"}, {{"DISPLAY", screen_.Name()}});
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!screen_.WindowManagerRunning()) {
+            if (std::chrono::steady_clock::now() > end) {
+                reason = "openbox did not take over the screen";
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    std::vector<std::uint32_t> Grab(virtual_screen::WindowId window, int& grabbedWidth,
+                                    int& grabbedHeight) const {
+        return screen_.Grab(window, grabbedWidth, grabbedHeight);
+    }
+
+    bool WaitForSize(virtual_screen::WindowId window, int wantedWidth, int wantedHeight) const {
+        return screen_.WaitForSize(window, wantedWidth, wantedHeight, 5s);
+    }
 
     const std::string& Display() const { return screen_.Name(); }
     virtual_screen::WindowId WaitForWindow(const std::string& title) const {
@@ -155,6 +203,7 @@ class Session {
   private:
     virtual_screen::VirtualScreen screen_;
     std::string xdotool_;
+    child_process::Child windowManager_{};
 };
 
 } // namespace window_screen

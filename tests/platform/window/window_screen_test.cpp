@@ -1,7 +1,8 @@
 // The window host as a person sees it: the real program in a window under a virtual X
 // server, its picture grabbed from the server and compared with the headless frame scaled,
 // then ended with Escape typed by xdotool or by closing the window. With a terminal on its
-// output the credit goes there; without one the intro's window holds its text screen.
+// output the credit goes there; without one the intro's window holds its text screen. Full
+// screen on a bare server and under openbox, uncropped and back; Alt+027 as Escape.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -115,8 +116,7 @@ TEST_P(WindowScreen, ResizedWindowIsLetterboxedAndHostKeysStayWithTheHost) {
     ExpectLogoShown(window, "resized");
     EXPECT_EQ(session_.width, 1000);
     EXPECT_EQ(session_.height, 600);
-    // Full screen and back, twice over, and the program goes on. (Xvfb has no window
-    // manager to carry out a full-screen request, so the picture is not checked here.)
+    // Full screen and back, twice over, and the program goes on (the pictures: IntroFullScreen).
     EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key F11 sleep 0.3 key F11 sleep "
                                          "0.3 key alt+Return sleep 0.3 key alt+Return sleep 0.3"));
     int status = 0;
@@ -223,6 +223,161 @@ TEST(IntroWindowWithoutTerminal, HoldsTheCreditScreenUntilAKeyOrAClose) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << dismiss << ": " << errors;
         EXPECT_EQ(output, "") << dismiss;
     }
+}
+
+// Full screen on a bare X server (the host sizes the window to the display itself) and under
+// a window manager (SDL's desktop full screen): the window takes the display's size, the
+// frame is scaled into the 4:3 area centred in the window's real size, uncropped (every
+// static logo pixel where the renderer puts it for that size, the letterbox black, the
+// scroller band drawn), and back in the window the same at the window's size.
+class IntroFullScreen : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        std::string reason;
+        if (!session_.Start(reason)) GTEST_SKIP() << reason;
+        if (!session_.HasXdoTool()) GTEST_SKIP() << "xdotool is not installed";
+        if (GetParam() && !session_.StartWindowManager(reason)) GTEST_SKIP() << reason;
+    }
+
+    child_process::Child Launch(const std::string& option) {
+        return child_process::Spawn(
+            {WINDOW_TEST_ADINTRO_PATH, option},
+            {{"DISPLAY", session_.Display()}, {"COLORTERM", ""}, {"SDL_VIDEODRIVER", ""}},
+            child_process::Output::Terminal);
+    }
+
+    void ExpectShownAt(virtual_screen::WindowId window, int width, int height,
+                       const std::string& when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(session_.WaitForSize(window, width, height)) << "the window's size";
+        const std::string stem =
+            std::string("adintro_full_screen_") + (GetParam() ? "managed_" : "bare_") + when;
+        const pc::Vga& frame = Intro().frame;
+        EXPECT_EQ(session_.ExpectShown(
+                      window, [&](int w, int h) { return Expect(frame, w, h); }, stem),
+                  0)
+            << "logo pixels differ; see " << stem << "_*.ppm";
+        EXPECT_EQ(session_.width, width);
+        EXPECT_EQ(session_.height, height);
+        ExpectLetterboxAndScroller(window);
+    }
+
+    // Polls until the scroller band shows a lit pixel; the letterbox is black throughout.
+    void ExpectLetterboxAndScroller(virtual_screen::WindowId window) {
+        int width = 0;
+        int height = 0;
+        bool lit = false;
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (!lit && std::chrono::steady_clock::now() < end) {
+            const std::vector<std::uint32_t> shown = session_.Grab(window, width, height);
+            const pc::ViewRect view = pc::FitView(width, height);
+            EXPECT_EQ(LetterboxPixelsLit(shown, width, height, view), 0);
+            const int bandTop = view.y + adintro::kBandFirstRow * view.height / 200;
+            const int bandBottom =
+                view.y + (adintro::kBandFirstRow + adintro::kBandRows) * view.height / 200;
+            for (int y = bandTop; y < bandBottom && !lit; ++y)
+                for (int x = view.x; x < view.x + view.width && !lit; ++x)
+                    lit = shown[static_cast<std::size_t>(y * width + x)] != 0;
+            if (!lit) std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_TRUE(lit) << "no scroller in rows " << adintro::kBandFirstRow << "+ of the frame";
+    }
+
+    static int LetterboxPixelsLit(const std::vector<std::uint32_t>& shown, int width, int height,
+                                  const pc::ViewRect& view) {
+        int lit = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool inside = x >= view.x && x < view.x + view.width && y >= view.y &&
+                                    y < view.y + view.height;
+                if (!inside && shown[static_cast<std::size_t>(y * width + x)] != 0) ++lit;
+            }
+        }
+        return lit;
+    }
+
+    void ExpectCredit(child_process::Child& child) {
+        int status = 0;
+        std::string output;
+        std::string errors;
+        ASSERT_TRUE(child_process::WaitForExit(child, 10s, status, &output, &errors));
+        child_process::CloseChild(child);
+        ASSERT_TRUE(WIFEXITED(status)) << errors;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
+        EXPECT_EQ(child_process::StripEscapes(output), Intro().credit + "\r\n");
+    }
+
+    static const screen_programs::Program& Intro() {
+        static const screen_programs::Program intro = screen_programs::Intro();
+        return intro;
+    }
+
+    window_screen::Session session_;
+};
+
+TEST_P(IntroFullScreen, F11AndAltEnterFillTheDisplayUncroppedAndComeBack) {
+    using window_screen::kScreenHeight;
+    using window_screen::kScreenWidth;
+    child_process::Child child = Launch("--window");
+    const virtual_screen::WindowId window = session_.WaitForWindow("Tavik: adintro");
+    ASSERT_NE(window, 0u) << "no window appeared";
+    ExpectShownAt(window, 960, 720, "start");
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key F11"));
+    ExpectShownAt(window, kScreenWidth, kScreenHeight, "f11");
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key F11"));
+    ExpectShownAt(window, 960, 720, "f11_back");
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key alt+Return"));
+    ExpectShownAt(window, kScreenWidth, kScreenHeight, "alt_enter");
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key alt+Return"));
+    ExpectShownAt(window, 960, 720, "alt_enter_back");
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key Escape"));
+    ExpectCredit(child);
+}
+
+TEST_P(IntroFullScreen, StartsInFullScreenUncroppedAndLeavesItForTheStartSize) {
+    child_process::Child child = Launch("--fullscreen");
+    const virtual_screen::WindowId window = session_.WaitForWindow("Tavik: adintro");
+    ASSERT_NE(window, 0u) << "no window appeared";
+    ExpectShownAt(window, window_screen::kScreenWidth, window_screen::kScreenHeight, "started");
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key F11"));
+    ExpectShownAt(window, 960, 720, "started_back");
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key Escape"));
+    ExpectCredit(child);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, IntroFullScreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& managed) {
+                             return managed.param ? std::string("WindowManager")
+                                                  : std::string("BareServer");
+                         });
+
+// Alt+027 types code 27 with scan code 0, which the intro takes as Escape, as any keystroke
+// that gives 27: the credit goes to the terminal.
+TEST(IntroWindowAltCode, Alt027EndsTheIntro) {
+    window_screen::Session session;
+    std::string reason;
+    if (!session.Start(reason)) GTEST_SKIP() << reason;
+    if (!session.HasXdoTool()) GTEST_SKIP() << "xdotool is not installed";
+    child_process::Child child = child_process::Spawn(
+        {WINDOW_TEST_ADINTRO_PATH, "--window"},
+        {{"DISPLAY", session.Display()}, {"COLORTERM", ""}, {"SDL_VIDEODRIVER", ""}},
+        child_process::Output::Terminal);
+    const virtual_screen::WindowId window = session.WaitForWindow("Tavik: adintro");
+    ASSERT_NE(window, 0u) << "no window appeared";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(session.XdoTool(window, "windowfocus --sync %w" + window_screen::AltCode("02")));
+    std::this_thread::sleep_for(300ms);
+    int status = 0;
+    EXPECT_EQ(waitpid(child.pid, &status, WNOHANG), 0) << "Alt+02 ended the intro";
+    EXPECT_TRUE(session.XdoTool(window, "windowfocus --sync %w" + window_screen::AltCode("027")));
+    std::string output;
+    std::string errors;
+    ASSERT_TRUE(child_process::WaitForExit(child, 10s, status, &output, &errors))
+        << "still running after Alt+027";
+    child_process::CloseChild(child);
+    ASSERT_TRUE(WIFEXITED(status)) << errors;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
+    EXPECT_EQ(child_process::StripEscapes(output), screen_programs::Intro().credit + "\r\n");
 }
 
 TEST(WindowHostRefusal, NoDisplayOrAnInvisibleDriverGivesAOneLineReason) {
