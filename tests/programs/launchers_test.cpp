@@ -243,11 +243,13 @@ TEST(Launchers, TheWindowEntryRunsWithoutATerminalAndSavesInTheDocumentsFolder) 
     const std::string form = named.file("WINDOW.APP");
     for (int i = 0; i < 200 && stat(form.c_str(), &status) != 0; ++i)
         std::this_thread::sleep_for(50ms);
-    // A window whose output is no terminal may keep its ending until a key.
+    // A window whose output is no terminal keeps its ending until a key, unless a key typed
+    // ahead has taken it already.
     int exitStatus = 0;
-    if (!child_process::WaitForExit(child, 2s, exitStatus, nullptr, nullptr)) {
-        const std::string key = "DISPLAY=" + screen.Name() + " " + xdotool + " key --window " +
-                                std::to_string(window) + " Return >/dev/null 2>&1";
+    if (!child_process::WaitForExit(child, 2s, exitStatus, nullptr, nullptr, false)) {
+        const std::string key = "DISPLAY=" + screen.Name() + " " + xdotool +
+                                " windowfocus --sync " + std::to_string(window) +
+                                " key Return >/dev/null 2>&1";
         EXPECT_EQ(std::system(key.c_str()), 0);
         EXPECT_TRUE(child_process::WaitForExit(child, 10s, exitStatus, nullptr, nullptr));
     }

@@ -100,9 +100,12 @@ inline bool Drain(int descriptor, std::string& into) {
 }
 
 // Waits up to timeout for the child's end, collecting its output meanwhile. Returns false
-// (and kills the child) on timeout; status is the wait status.
+// (and kills the child, unless told to keep it) on timeout; status is the wait status.
 inline bool WaitForExit(Child& child, std::chrono::milliseconds timeout, int& status,
-                        std::string* output = nullptr, std::string* errors = nullptr) {
+                        std::string* output = nullptr, std::string* errors = nullptr,
+                        bool killOnTimeout = true) {
+    // A child already waited for has no pid: kill(-1) would signal every process we may.
+    if (child.pid <= 0) return false;
     std::string ignored;
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -116,6 +119,7 @@ inline bool WaitForExit(Child& child, std::chrono::milliseconds timeout, int& st
             return true;
         }
         if (std::chrono::steady_clock::now() > end) {
+            if (!killOnTimeout) return false;
             kill(child.pid, SIGKILL);
             waitpid(child.pid, &status, 0);
             child.pid = -1;

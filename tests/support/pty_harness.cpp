@@ -245,7 +245,7 @@ void PtySession::Resize(int columns, int rows) {
 }
 
 void PtySession::Signal(int signal) {
-    kill(programPid_, signal);
+    if (programPid_ > 0) kill(programPid_, signal); // never kill(-1) or our own group
 }
 
 bool PtySession::CheckLeader(int options) {

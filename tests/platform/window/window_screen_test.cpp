@@ -150,6 +150,7 @@ TEST_P(WindowScreen, InterruptAndTerminateEndTheProgramByTheSignal) {
         SCOPED_TRACE(strsignal(signal));
         child_process::Child child = Launch();
         ASSERT_NE(session_.WaitForWindow(GetParam().title), 0u) << "no window appeared";
+        ASSERT_GT(child.pid, 0);
         kill(child.pid, signal);
         int status = 0;
         std::string output;
