@@ -62,7 +62,8 @@ std::unique_ptr<Host> OpenWindow(const HostProgram& program, std::string& error)
     if (program.id == ProgramId::Appgen)
         return OpenWindowHost(error, {.title = "Tavik: appgen",
                                       .close = WindowClose::HangUp,
-                                      .end = WindowEnd::LeaveClosingRows});
+                                      .end = WindowEnd::LeaveClosingRows,
+                                      .generatorIcon = true});
     return OpenWindowHost(error, {.fullScreen = fullScreen});
 }
 

@@ -420,10 +420,11 @@ void StartSize(int& width, int& height) {
     height = kAspectHeight * scale;
 }
 
-void SetIcon(SDL_Window* window) {
+void SetIcon(SDL_Window* window, bool generator) {
+    const std::uint32_t* pixels = generator ? kGeneratorWindowIcon.data() : kWindowIcon.data();
     // SDL copies the pixels; the surface only lends them the table.
     SDL_Surface* icon = sdl->SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(kWindowIcon.data()), kWindowIconSize, kWindowIconSize, 32,
+        const_cast<std::uint32_t*>(pixels), kWindowIconSize, kWindowIconSize, 32,
         kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr) return;
     sdl->SDL_SetWindowIcon(window, icon);
@@ -490,7 +491,7 @@ std::unique_ptr<Host> OpenWindowHost(std::string& error, const WindowOptions& op
         FailWith(error, "cannot open a window: ");
         return nullptr;
     }
-    SetIcon(window);
+    SetIcon(window, options.generatorIcon);
     sdl->SDL_StartTextInput(); // characters outside ASCII (layouts, compose, dead keys) come as
                                // text
     auto host = std::make_unique<WindowHost>(window, options);

@@ -31,6 +31,7 @@ struct WindowOptions {
     bool fullScreen = false;
     WindowClose close = WindowClose::TypeEscape;
     WindowEnd end = WindowEnd::LeaveCredit;
+    bool generatorIcon = false; // the generator's emblem instead of the intro's initial
 };
 
 // nullptr and a one-line reason when no window can be shown (no display, SDL fails, or SDL

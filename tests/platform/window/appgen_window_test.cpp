@@ -240,14 +240,17 @@ TEST_F(AppgenWindow, ClosingTheEndingScreenKeepsTheSavedForm) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"CLOSED.APP"});
 }
 
-TEST_F(AppgenWindow, TheWindowCarriesTheDrawnIcon) {
+// appgen's window carries its own icon, the emblem, not the intro's initial.
+TEST_F(AppgenWindow, TheWindowCarriesTheGeneratorsOwnIcon) {
+    ASSERT_NE(pc::kGeneratorWindowIcon, pc::kWindowIcon);
     if (child_process::FindOnPath("xprop").empty()) GTEST_SKIP() << "xprop is not installed";
     TempFolder folder;
     child_process::Child child = Launch(folder);
     const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
     ASSERT_NE(window, 0u) << "no window appeared";
     std::string expected = "_NET_WM_ICON = 32, 32";
-    for (const std::uint32_t pixel : pc::kWindowIcon) expected += ", " + std::to_string(pixel);
+    for (const std::uint32_t pixel : pc::kGeneratorWindowIcon)
+        expected += ", " + std::to_string(pixel);
     EXPECT_EQ(session_.Property(window, "_NET_WM_ICON"), expected + "\n");
     session_.Close(window);
     EXPECT_EQ(WaitForStatus(child), kExitHangUp);
