@@ -62,27 +62,41 @@ inline constexpr std::uint32_t kOpaque = 0xFF000000;
 inline constexpr std::uint32_t kOutline = 0x101838;
 inline constexpr std::uint32_t kStar = 0xFFFFFF;
 
-consteval std::array<std::uint32_t, kWindowIconSize * kWindowIconSize> Parse() {
+using IconPixels = std::array<std::uint32_t, kWindowIconSize * kWindowIconSize>;
+
+// A drawing character's pixel in row y: 0 for '.', kNoPixel for a character the drawing
+// may not hold.
+using PixelOf = std::uint32_t (*)(char c, std::size_t y);
+inline constexpr std::uint32_t kNoPixel = 1;
+
+consteval IconPixels Parse(std::string_view drawing, PixelOf pixelOf) {
     constexpr std::size_t kLine = kWindowIconSize + 1; // the pixels and the line end
-    if (kDrawing.size() != 1 + kLine * kWindowIconSize) throw "icon drawing: not 32 rows of 32";
-    std::array<std::uint32_t, kWindowIconSize * kWindowIconSize> pixels{};
+    if (drawing.size() != 1 + kLine * kWindowIconSize) throw "icon drawing: not 32 rows of 32";
+    IconPixels pixels{};
     for (std::size_t y = 0; y < kWindowIconSize; ++y) {
-        if (kDrawing[1 + y * kLine + kWindowIconSize] != '\n') throw "icon drawing: a long row";
+        if (drawing[1 + y * kLine + kWindowIconSize] != '\n') throw "icon drawing: a long row";
         for (std::size_t x = 0; x < kWindowIconSize; ++x) {
-            const char c = kDrawing[1 + y * kLine + x];
-            std::uint32_t& pixel = pixels[y * kWindowIconSize + x];
-            if (c == '#') {
-                pixel = kOpaque | kRowColours[y];
-            } else if (c == 'o') {
-                pixel = kOpaque | kOutline;
-            } else if (c == '*') {
-                pixel = kOpaque | kStar;
-            } else if (c != '.') {
-                throw "icon drawing: a character that is no pixel";
-            }
+            const std::uint32_t pixel = pixelOf(drawing[1 + y * kLine + x], y);
+            if (pixel == kNoPixel) throw "icon drawing: a character that is no pixel";
+            pixels[y * kWindowIconSize + x] = pixel;
         }
     }
     return pixels;
+}
+
+constexpr std::uint32_t IntroPixel(char c, std::size_t y) {
+    switch (c) {
+    case '#':
+        return kOpaque | kRowColours[y];
+    case 'o':
+        return kOpaque | kOutline;
+    case '*':
+        return kOpaque | kStar;
+    case '.':
+        return 0;
+    default:
+        return kNoPixel;
+    }
 }
 
 // The generator's: the emblem of its file-name page, as its scalable icon has it
@@ -129,39 +143,28 @@ inline constexpr std::uint32_t kEmblemLight = 0xD4AA2A;
 inline constexpr std::uint32_t kEmblemMedium = 0xBF8015;
 inline constexpr std::uint32_t kEmblemDark = 0x804000;
 
-consteval std::array<std::uint32_t, kWindowIconSize * kWindowIconSize> ParseGenerator() {
-    constexpr std::size_t kLine = kWindowIconSize + 1;
-    if (kGeneratorDrawing.size() != 1 + kLine * kWindowIconSize)
-        throw "icon drawing: not 32 rows of 32";
-    std::array<std::uint32_t, kWindowIconSize * kWindowIconSize> pixels{};
-    for (std::size_t y = 0; y < kWindowIconSize; ++y) {
-        if (kGeneratorDrawing[1 + y * kLine + kWindowIconSize] != '\n')
-            throw "icon drawing: a long row";
-        for (std::size_t x = 0; x < kWindowIconSize; ++x) {
-            const char c = kGeneratorDrawing[1 + y * kLine + x];
-            std::uint32_t& pixel = pixels[y * kWindowIconSize + x];
-            if (c == 'y') {
-                pixel = kOpaque | kEmblemYellow;
-            } else if (c == 'b') {
-                pixel = kOpaque | kEmblemBrown;
-            } else if (c == 'l') {
-                pixel = kOpaque | kEmblemLight;
-            } else if (c == 'm') {
-                pixel = kOpaque | kEmblemMedium;
-            } else if (c == 'd') {
-                pixel = kOpaque | kEmblemDark;
-            } else if (c != '.') {
-                throw "icon drawing: a character that is no pixel";
-            }
-        }
+constexpr std::uint32_t GeneratorPixel(char c, std::size_t) {
+    switch (c) {
+    case 'y':
+        return kOpaque | kEmblemYellow;
+    case 'b':
+        return kOpaque | kEmblemBrown;
+    case 'l':
+        return kOpaque | kEmblemLight;
+    case 'm':
+        return kOpaque | kEmblemMedium;
+    case 'd':
+        return kOpaque | kEmblemDark;
+    case '.':
+        return 0;
+    default:
+        return kNoPixel;
     }
-    return pixels;
 }
 
 } // namespace
 
-const std::array<std::uint32_t, kWindowIconSize* kWindowIconSize> kWindowIcon = Parse();
-const std::array<std::uint32_t, kWindowIconSize* kWindowIconSize> kGeneratorWindowIcon =
-    ParseGenerator();
+const IconPixels kWindowIcon = Parse(kDrawing, IntroPixel);
+const IconPixels kGeneratorWindowIcon = Parse(kGeneratorDrawing, GeneratorPixel);
 
 } // namespace pc
