@@ -2,7 +2,9 @@
 // pseudo-terminal whose other side is read at a fixed rate, as over an SSH link of that
 // speed. The retrace clock must keep the VGA's pace however slowly the terminal reads: prints
 // frame-loop passes per second against the ideal 70.0863 / 2 = 35.043 and the frames that
-// reached the terminal, and exits 1 when the pace is off by more than 0.5%.
+// reached the terminal, and exits 1 when the pace is off by more than 0.5%. The reader is a
+// terminal with synchronized updates: it answers the host's query for them, and counts the
+// synchronized frames, every frame after the answer.
 //   terminal_pacing [KB/s (0: as fast as it comes, default 150)] [seconds (default 20)]
 //                   [columns rows (default 320 100, the full-size view)]
 #include <fcntl.h>
@@ -58,14 +60,20 @@ struct Result {
     _exit(0);
 }
 
+// What a terminal with synchronized updates answers to the host's DECRQM query for mode 2026
+// (reset: not inside an update now); from then on every frame is one.
+constexpr std::string_view kSynchronizedUpdatesAnswer = "\x1b[?2026;2$y";
+
 // Reads the pty no faster than the rate, counting the frames (synchronized updates) that
-// arrive, until the child has reported.
+// arrive, until the child has reported. It answers the query as such a terminal does.
 struct Reader {
     int master = -1;
     double bytesPerSecond = 0; // 0: no limit
     long long bytes = 0;
     long long frames = 0;
-    std::string tail; // the end of the last read, for a marker split between reads
+    std::string tail;      // the end of the last read, for a marker split between reads
+    std::string queryTail; // the same for the query, until it has been answered
+    bool answered = false;
 
     // Bytes the rate allows now (a large number without a limit).
     double Allowed(std::int64_t start) const {
@@ -93,7 +101,20 @@ struct Reader {
         for (std::size_t at = tail.find(marker); at != std::string::npos;
              at = tail.find(marker, at + 1))
             ++frames;
+        Answer({buffer, static_cast<std::size_t>(got)});
         tail.erase(0, tail.size() > marker.size() ? tail.size() - (marker.size() - 1) : 0);
+    }
+
+    void Answer(std::string_view read) {
+        const std::string_view query = pc::escapes::kRequestSynchronizedUpdateMode;
+        if (answered) return;
+        queryTail.append(read);
+        if (queryTail.find(query) != std::string::npos) {
+            answered = write(master, kSynchronizedUpdatesAnswer.data(),
+                             kSynchronizedUpdatesAnswer.size()) > 0;
+            return;
+        }
+        queryTail.erase(0, queryTail.size() - std::min(queryTail.size(), query.size() - 1));
     }
 
     static constexpr double kSmallestRead = 256;

@@ -9,7 +9,9 @@
 // for mode 2026 at the end of the first frame and never waits for it; the key decoder takes
 // the answer out of the input (key_decoder.h), and from the first frame after a positive one
 // (set or reset: the terminal knows the mode) large frames are synchronized. A terminal that
-// never answers (the Linux console, a bare pty) never gets ?2026.
+// never answers (the Linux console, a bare pty) never gets ?2026. The pixel terminal host
+// takes the same abilities, asks the same question with its first frame and synchronizes
+// every frame after a positive answer.
 #pragma once
 
 #include "terminfo.h"

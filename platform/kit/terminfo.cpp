@@ -27,6 +27,8 @@ constexpr std::string_view kSetCursorStyle = "Ss";
 constexpr unsigned kAbsent = 0xFFFF;    // -1
 constexpr unsigned kCancelled = 0xFFFE; // -2
 constexpr std::size_t kLargestEntry = 32768;
+// TERM and the three search variables of one look-up, each with its end mark.
+constexpr std::size_t kLargestLookUpKey = 4 * 1024;
 constexpr const char* kDefaultFolders[] = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
 
 unsigned Word(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -143,14 +145,6 @@ Capability CursorAddressIn(std::span<const std::uint8_t> entry) {
     return StandardStringIn(entry, kCursorAddress);
 }
 
-bool TerminalPlacesCursor(const char* term) {
-    if (term == nullptr || term[0] == 0) return true;
-    if (std::strcmp(term, "dumb") == 0) return false; // also where the database is missing
-    if (!NameToLookUp(term)) return true;
-    const std::span<const std::uint8_t> entry = LookUp(term);
-    return entry.empty() || CursorAddressIn(entry) != Capability::Absent;
-}
-
 namespace {
 
 // The extended section (term(5)), after the string table and a byte that brings it to an
@@ -247,17 +241,6 @@ Capability ExtendedStringIn(std::span<const std::uint8_t> entry, std::string_vie
     return Capability::Absent;
 }
 
-TerminfoAbilities TerminfoAbilitiesOf(const char* term) {
-    TerminfoAbilities abilities;
-    if (!NameToLookUp(term)) return abilities;
-    const std::span<const std::uint8_t> entry = LookUp(term);
-    if (entry.empty()) return abilities;
-    abilities.found = true;
-    abilities.caMode = CaModeIn(entry) == Capability::Present;
-    abilities.cursorStyle = ExtendedStringIn(entry, kSetCursorStyle) == Capability::Present;
-    return abilities;
-}
-
 // max_colors: number 13, 16 or 32 bits wide, negative (-1 absent, -2 cancelled) for none.
 int ColourCountIn(std::span<const std::uint8_t> entry) {
     const EntryLayout layout = LayoutOf(entry);
@@ -274,9 +257,90 @@ int ColourCountIn(std::span<const std::uint8_t> entry) {
     return static_cast<int>(value);
 }
 
+namespace {
+
+// What the run asks of its terminal's entry, read out of it at the one look-up.
+struct EntrySummary {
+    bool found = false;
+    bool cursorAddress = false; // cup present (an unreadable entry is never found)
+    bool caMode = false;
+    bool cursorStyle = false;
+    int colourCount = kColourCountUnknown;
+};
+
+// The last look-up, under the name and the search folders' variables it was made with: every
+// question about the same terminal in the same environment is answered from it, so a run
+// reads its entry once, however many of them it asks.
+struct RememberedLookUp {
+    char key[kLargestLookUpKey] = {};
+    bool valid = false;
+    EntrySummary summary;
+};
+RememberedLookUp remembered;
+
+// term and the variables LookUp reads, each as a mark (1 set, 0 unset) and, when set, its
+// text and NUL; the rest of the key zero. False when they do not fit.
+bool LookUpKey(const char* term, char (&key)[kLargestLookUpKey]) {
+    const char* parts[] = {term, std::getenv("TERMINFO"), std::getenv("HOME"),
+                           std::getenv("TERMINFO_DIRS")};
+    std::memset(key, 0, sizeof key);
+    std::size_t used = 0;
+    for (const char* part : parts) {
+        const std::size_t length = part != nullptr ? std::strlen(part) + 1 : 0;
+        if (1 + length > sizeof key - used) return false;
+        key[used] = part != nullptr ? 1 : 0;
+        if (part != nullptr) std::memcpy(key + used + 1, part, length);
+        used += 1 + length;
+    }
+    return true;
+}
+
+EntrySummary Summarize(std::span<const std::uint8_t> entry) {
+    EntrySummary summary;
+    if (entry.empty()) return summary;
+    summary.found = true;
+    summary.cursorAddress = CursorAddressIn(entry) != Capability::Absent;
+    summary.caMode = CaModeIn(entry) == Capability::Present;
+    summary.cursorStyle = ExtendedStringIn(entry, kSetCursorStyle) == Capability::Present;
+    summary.colourCount = ColourCountIn(entry);
+    return summary;
+}
+
+// term must be a name to look up.
+const EntrySummary& SummaryOf(const char* term) {
+    char key[kLargestLookUpKey];
+    const bool keyed = LookUpKey(term, key);
+    if (keyed && remembered.valid && std::memcmp(key, remembered.key, sizeof key) == 0)
+        return remembered.summary;
+    remembered.summary = Summarize(LookUp(term));
+    remembered.valid = keyed;
+    if (keyed) std::memcpy(remembered.key, key, sizeof key);
+    return remembered.summary;
+}
+
+} // namespace
+
+bool TerminalPlacesCursor(const char* term) {
+    if (term == nullptr || term[0] == 0) return true;
+    if (std::strcmp(term, "dumb") == 0) return false; // also where the database is missing
+    if (!NameToLookUp(term)) return true;
+    const EntrySummary& entry = SummaryOf(term);
+    return !entry.found || entry.cursorAddress;
+}
+
+TerminfoAbilities TerminfoAbilitiesOf(const char* term) {
+    TerminfoAbilities abilities;
+    if (!NameToLookUp(term)) return abilities;
+    const EntrySummary& entry = SummaryOf(term);
+    abilities.found = entry.found;
+    abilities.caMode = entry.caMode;
+    abilities.cursorStyle = entry.cursorStyle;
+    return abilities;
+}
+
 int TerminalColourCount(const char* term) {
     if (!NameToLookUp(term)) return kColourCountUnknown;
-    return ColourCountIn(LookUp(term));
+    return SummaryOf(term).colourCount;
 }
 
 } // namespace pc

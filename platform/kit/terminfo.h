@@ -13,6 +13,10 @@
 // 28, exit_ca_mode (rmcup) 40, max_colors number 13. Capabilities the standard list does
 // not name (Ss) follow in the extended section, read by ExtendedStringIn (its layout is in
 // terminfo.cpp).
+//
+// TerminfoAbilitiesOf, TerminalPlacesCursor and TerminalColourCount share one look-up: the
+// entry is read once for a name and the search variables ($TERMINFO, $HOME, $TERMINFO_DIRS)
+// and read again only when they change, so a run reads its terminal's entry once.
 #pragma once
 
 #include <cstdint>

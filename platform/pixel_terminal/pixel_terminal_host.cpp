@@ -1,12 +1,21 @@
 // Pixel terminal host on the tty module: raw mode, alternate screen, signals and restore
 // come from there; this file paces, presents and reads keys.
 //
+// Abilities (terminal_abilities.h), decided once at start-up from TERM and its entry: the
+// alternate screen only with smcup and rmcup, the cursor's style restored only where the
+// terminal has cursor shapes (the host itself only hides the cursor, which every terminal
+// takes). The first frame ends with the DECRQM query for synchronized updates (mode 2026);
+// nothing waits for the answer. The key decoder takes the answer out of the input whenever it
+// comes, so it is never a key and never ends the intro, and from the next frame on every frame
+// goes inside a synchronized update. A terminal that never answers never gets ?2026.
+//
 // Pacing: the virtual retrace clock decides, never the terminal. At every retrace the newest
-// frame's view cells are built, the cells that changed are encoded into one buffer inside a
-// synchronized update, and the buffer goes out as far as the terminal takes it without
-// waiting. While a frame is still going out, the retraces that come are not presented (their
-// frames are skipped); the first retrace after it is through presents the frame of that
-// moment. So a slow link shows fewer frames, and the intro keeps the VGA's pace.
+// frame's view cells are built, the cells that changed are encoded into one buffer (inside a
+// synchronized update once the terminal has said it has them), and the buffer goes out as
+// far as the terminal takes it without waiting. While a frame is still going out, the
+// retraces that come are not presented (their frames are skipped); the first retrace after it
+// is through presents the frame of that moment. So a slow link shows fewer frames, and the
+// intro keeps the VGA's pace.
 //
 // Between retraces the host sleeps in poll() until the next absolute deadline, sending the
 // rest of a frame as the terminal takes it, taking keys (through the terminal key decoder,
@@ -44,7 +53,7 @@ constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 
 class PixelTerminalHost final : public Host {
   public:
-    PixelTerminalHost() {
+    explicit PixelTerminalHost(const TerminalAbilities& abilities) : abilities_(abilities) {
         view_.tier = TerminalColourTier();
         Resize();
     }
@@ -61,12 +70,14 @@ class PixelTerminalHost final : public Host {
   private:
     void Resize();
     void Present(const Machine& machine);
+    void AskOnce();
     void Send();
     bool Sending() const { return sent_ < out_.size; }
     void HandleEvents(Machine& machine, unsigned events);
     void TakeInput(Machine& machine);
     void Feed(Machine& machine, const std::uint8_t* bytes, std::size_t count, std::int64_t now);
     void SettleEscape(Machine& machine);
+    void TakeAnswers();
     std::int64_t WakeTime(std::int64_t deadline) const;
 
     PixelView view_{};
@@ -74,6 +85,8 @@ class PixelTerminalHost final : public Host {
     std::size_t sent_ = 0;   // of it, the bytes the terminal has taken
     KeyDecoder decoder_{};
     RetraceClock clock_{};
+    TerminalAbilities abilities_{};
+    bool asked_ = false; // the DECRQM query for synchronized updates has gone out
     bool noticeShown_ = false;
     bool startInputTaken_ = false;
 };
@@ -96,14 +109,24 @@ void PixelTerminalHost::Present(const Machine& machine) {
     BuildPixelCells(view_, machine.vga);
     out_.Clear();
     sent_ = 0;
-    out_.Append(escapes::kBeginSynchronizedUpdate);
+    const bool synchronized = abilities_.synchronizedUpdates;
+    if (synchronized) out_.Append(escapes::kBeginSynchronizedUpdate);
     if (EncodePixelCells(view_, out_) == 0) {
         out_.Clear();
         return;
     }
-    out_.Append(escapes::kEndSynchronizedUpdate);
+    if (synchronized) out_.Append(escapes::kEndSynchronizedUpdate);
+    AskOnce();
     if (out_.overflowed) view_.repaint = true; // cannot happen at 2 MB; repaint rather than smear
     Send();
+}
+
+// The DECRQM query rides at the end of the first frame that goes out; nothing waits for the
+// answer (the decoder takes it whenever it comes).
+void PixelTerminalHost::AskOnce() {
+    if (asked_ || !abilities_.askSynchronizedUpdates) return;
+    out_.Append(escapes::kRequestSynchronizedUpdateMode);
+    asked_ = true;
 }
 
 void PixelTerminalHost::Send() {
@@ -114,6 +137,16 @@ void PixelTerminalHost::Send() {
 void PixelTerminalHost::Feed(Machine& machine, const std::uint8_t* bytes, std::size_t count,
                              std::int64_t now) {
     FeedKeyboard(decoder_, bytes, count, Charset::Utf8, now, machine);
+    TakeAnswers();
+}
+
+// From the frame after a positive answer on, frames are synchronized, and the restore ends
+// an update a cut frame left open.
+void PixelTerminalHost::TakeAnswers() {
+    if (abilities_.synchronizedUpdates || (decoder_.answers & kAnswerSynchronizedUpdates) == 0)
+        return;
+    abilities_.synchronizedUpdates = true;
+    tty::UseAbilities(abilities_);
 }
 
 void PixelTerminalHost::TakeInput(Machine& machine) {
@@ -207,12 +240,10 @@ void PixelTerminalHost::EndProcess(Machine& machine, int status) {
 std::unique_ptr<Host> OpenPixelTerminalHost(std::string& error) {
     tty::SetEnterSequence(std::string(escapes::kHideCursor) + std::string(kAutowrapOff));
     tty::SetLeaveSequence(kAutowrapOn);
-    // The alternate screen only where the terminal has one; the rest as every pixel terminal.
-    TerminalAbilities abilities = kFullAbilities;
-    abilities.alternateScreen = AbilitiesFromEnvironment().alternateScreen;
+    const TerminalAbilities abilities = AbilitiesFromEnvironment();
     tty::UseAbilities(abilities);
     if (!tty::Open(error)) return nullptr;
-    return std::make_unique<PixelTerminalHost>();
+    return std::make_unique<PixelTerminalHost>(abilities);
 }
 
 } // namespace pc

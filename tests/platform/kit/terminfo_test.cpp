@@ -3,7 +3,11 @@
 // where it has them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -237,6 +241,77 @@ TEST(Terminfo, AbilitiesOfTheSystemsTerminals) {
     if (found < static_cast<int>(std::size(cases)))
         GTEST_SKIP() << "only " << found << " of " << std::size(cases)
                      << " entries in the terminal database (ncurses-base)";
+}
+
+// A folder holding one compiled entry, at <folder>/<first letter>/<name>; removed at the end.
+class EntryFolder {
+  public:
+    EntryFolder(const char* name, const std::vector<std::uint8_t>& entry) {
+        char folder[] = "/tmp/tavik-entry-XXXXXX";
+        if (mkdtemp(folder) == nullptr) return;
+        path_ = folder;
+        letter_ = path_ + "/" + name[0];
+        file_ = letter_ + "/" + name;
+        if (mkdir(letter_.c_str(), 0700) != 0) return;
+        std::ofstream(file_, std::ios::binary)
+            .write(reinterpret_cast<const char*>(entry.data()),
+                   static_cast<std::streamsize>(entry.size()));
+    }
+    ~EntryFolder() {
+        if (path_.empty()) return;
+        RemoveEntry();
+        rmdir(letter_.c_str());
+        rmdir(path_.c_str());
+    }
+    void RemoveEntry() const { unlink(file_.c_str()); }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::string letter_;
+    std::string file_;
+};
+
+// Sets $TERMINFO for the test's time and puts back what it was.
+class TerminfoVariable {
+  public:
+    explicit TerminfoVariable(const std::string& folder) {
+        const char* before = std::getenv("TERMINFO");
+        had_ = before != nullptr;
+        if (had_) before_ = before;
+        setenv("TERMINFO", folder.c_str(), 1);
+    }
+    ~TerminfoVariable() {
+        if (had_)
+            setenv("TERMINFO", before_.c_str(), 1);
+        else
+            unsetenv("TERMINFO");
+    }
+
+  private:
+    bool had_ = false;
+    std::string before_;
+};
+
+// The run's three questions about its terminal take one look-up: the entry is gone from the
+// disk after the first, and the answers still come from it (no cup, 16 colours); under other
+// search folders the name is looked up again.
+TEST(Terminfo, OneLookUpAnswersEveryQuestion) {
+    const EntryFolder folder("once-test", Entry(0432, 3, 20, 0xFFFF, Numbers(16)));
+    const EntryFolder empty("other-test", Entry(0432, 3, 20, 0));
+    ASSERT_FALSE(folder.Path().empty());
+    {
+        const TerminfoVariable variable(folder.Path());
+        ASSERT_TRUE(TerminfoAbilitiesOf("once-test").found);
+        folder.RemoveEntry();
+        EXPECT_FALSE(TerminalPlacesCursor("once-test"));
+        EXPECT_EQ(TerminalColourCount("once-test"), 16);
+        EXPECT_TRUE(TerminfoAbilitiesOf("once-test").found);
+    }
+    const TerminfoVariable variable(empty.Path());
+    EXPECT_FALSE(TerminfoAbilitiesOf("once-test").found);
+    EXPECT_TRUE(TerminalPlacesCursor("once-test"));
+    EXPECT_EQ(TerminalColourCount("once-test"), kColourCountUnknown);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/kit/terminfo.h"
 #include "tests/appgen/appgen_run.h"
 #include "tests/platform/colour_tiers.h"
+#include "tests/platform/terminal_answers.h"
 #include "tests/support/pty_harness.h"
 
 namespace pc {
@@ -23,20 +24,8 @@ using test::PtySession;
 
 constexpr int kTimeout = 10'000;
 const std::string kAppgen = TAVIK_APPGEN;
-// What a terminal that has mode 2026 answers to the query (reset: not in an update now).
-constexpr std::string_view kPositiveAnswer = "\x1b[?2026;2$y";
-
-std::size_t Count(const std::string& text, std::string_view part, std::size_t from = 0) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part, from); at != std::string::npos;
-         at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-bool Holds(const std::string& text, std::string_view part, std::size_t from = 0) {
-    return text.find(part, from) != std::string::npos;
-}
+using test::Count;
+using test::Holds;
 
 // TERM as given, no VTE_VERSION from the terminal the tests run in (TMUX the harness drops).
 std::vector<std::string> TerminalEnvironment(const char* term) {
@@ -153,7 +142,7 @@ TEST(TerminalAbilitiesPty, LateAnswerInTheMiddleOfAFieldTurnsUpdatesOn) {
         kTimeout));
     session.Send(test::TerminalBytes(Part(script, 0, 2).keys));
     session.Settle();
-    session.Send(kPositiveAnswer);
+    session.Send(test::kSynchronizedUpdatesAnswer);
     session.Settle();
     const std::size_t answered = session.Output().size();
     session.Send(test::TerminalBytes(Part(script, 2, nameKeys).keys));
