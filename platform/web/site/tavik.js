@@ -44,7 +44,7 @@
   const status = document.getElementById("status");
   const touchBar = document.getElementById("touch-keys");
   const screenText = document.getElementById("screen-text");
-  const tavik = { module: null, firstScreenMs: null, savedPath: null };
+  const tavik = { module: null, firstScreenMs: null, savedPath: null, clock: null };
   window.tavik = tavik;
 
   let scaleX = 1;
@@ -358,6 +358,60 @@
     return /^\d{1,7}$/.test(text || "") ? Number(text) : -1;
   }
 
+  // ---- Links that reproduce --------------------------------------------------------------
+  // The intro always runs from a clock the page knows: the address's, else the local time
+  // now, which is then written into the address, so that the link (and a reload) seeds the
+  // same star field. A still is named from that clock and the passes run, the arguments of
+  // adintro --screenshot --clock --passes that make it again.
+
+  const pad2 = (number) => String(number).padStart(2, "0");
+
+  function clockNow() {
+    const now = new Date();
+    return [now.getHours(), now.getMinutes(), now.getSeconds(),
+            Math.floor(now.getMilliseconds() / 10)];
+  }
+
+  const clockText = (clock) =>
+    `${pad2(clock[0])}:${pad2(clock[1])}:${pad2(clock[2])}.${pad2(clock[3])}`;
+
+  // The address with clock=HH:MM:SS.hh, its colons as typed (URLSearchParams escapes them).
+  function writeClockIntoAddress(clock) {
+    const parameters = new URLSearchParams(window.location.search);
+    parameters.set("clock", clockText(clock));
+    const search = parameters.toString().replace(/%3A/gi, ":");
+    const { pathname, hash } = window.location;
+    history.replaceState(history.state, "", `${pathname}?${search}${hash}`);
+  }
+
+  function startIntro(module, parameters) {
+    const clock = readClock(parameters.get("clock")) || clockNow();
+    tavik.clock = clock;
+    writeClockIntoAddress(clock);
+    module._tavik_intro_start(1, ...clock, readPasses(parameters.get("passes")));
+  }
+
+  // adintro-HHMMSS.hh-pN.png
+  function stillName() {
+    const passes = tavik.module === null ? 0 : tavik.module._tavik_intro_passes();
+    const clock = tavik.clock === null ? "unknown" : clockText(tavik.clock).replace(/:/g, "");
+    return `adintro-${clock}-p${passes}.png`;
+  }
+
+  function offerStill() {
+    const still = document.getElementById("still");
+    still.hidden = false;
+    still.addEventListener("click", () => {
+      const name = stillName();
+      screen.toBlob((blob) => {
+        const link = document.createElement("a");
+        link.href = URL.createObjectURL(blob);
+        link.download = name;
+        link.click();
+      }, "image/png");
+    });
+  }
+
   async function start(program, parameters) {
     document.getElementById("choice").hidden = true;
     document.getElementById("program").hidden = false;
@@ -384,18 +438,7 @@
     // a frame without allow="fullscreen", or a browser without it
     document.getElementById("fullscreen").hidden = !document.fullscreenEnabled;
     if (program === "appgen") window.addEventListener("beforeunload", askBeforeLeaving);
-    if (program === "adintro") {
-      const still = document.getElementById("still");
-      still.hidden = false;
-      still.addEventListener("click", () => {
-        screen.toBlob((blob) => {
-          const link = document.createElement("a");
-          link.href = URL.createObjectURL(blob);
-          link.download = "adintro-still.png";
-          link.click();
-        }, "image/png");
-      });
-    }
+    if (program === "adintro") offerStill();
     await loadScript(`${program}.js`);
     const module = await window[`create_${program}`]({
       tavikShow: show,
@@ -406,11 +449,7 @@
     tavik.module = module;
     copyScreenText(); // the first screen came before the module was ready
     if (body.dataset.state === "loading") setState("running");
-    if (program === "adintro") {
-      const clock = readClock(parameters.get("clock"));
-      const passes = readPasses(parameters.get("passes"));
-      module._tavik_intro_start(clock === null ? 0 : 1, ...(clock || [0, 0, 0, 0]), passes);
-    }
+    if (program === "adintro") startIntro(module, parameters);
     // In another site's frame the focus stays where that page has it until the visitor
     // clicks the screen.
     if (window.self === window.top) view.focus();
