@@ -4,11 +4,19 @@
 // first frame; the screen as text without the block art and the live region's news while a
 // visitor types a field and moves the menu bar.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { describe, test } from "node:test";
 
 import {
-  canvasPixels, differingPixels, missingBrowser, openProgram, siteAndBrowser, waitForState,
+  adintroBinary, appgenBinary, canvasPixels, decodePng, differingPixels, missingBrowser,
+  openProgram, siteAndBrowser, siteFolder, waitForState,
 } from "./page.mjs";
+
+const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
 const kClockInAddress = /[?&]clock=(\d\d:\d\d:\d\d\.\d\d)(&|$)/;
 
@@ -60,3 +68,119 @@ describe("links that reproduce", { skip: missingBrowser() ?? false }, () => {
     await page.close();
   });
 });
+
+// The pictures of the site that the native programs make (platform/web/CMakeLists.txt).
+const kPictures = [
+  { file: "preview.png", program: adintroBinary,
+    args: ["--passes", "300", "--clock", "12:34:56.78"] },
+  { file: "poster-appgen.png", program: appgenBinary, args: ["--keys", "none.keys"] },
+];
+const kPictureBytesLimit = 30 * 1024; // the preview and the posters together
+
+describe("what the page says of itself", { skip: missingBrowser() ?? false }, () => {
+  const shared = siteAndBrowser();
+
+  test("the about line links the source and the licence; the preview's tags", async () => {
+    const page = await openChoice(shared);
+    const about = await page.textContent("#about");
+    assert.match(about, /art group of the BBS scene of the early 1990s/);
+    assert.match(about, /recruitment kit/);
+    const source = await page.getAttribute("#source-link", "href");
+    assert.match(source, /^https?:\/\/\S+$/, "the source's address is written in at build time");
+    const licence = await page.evaluate(async () => {
+      const response = await fetch(document.getElementById("license-link").href);
+      return { status: response.status, text: await response.text() };
+    });
+    assert.equal(licence.status, 200);
+    assert.equal(licence.text, readFileSync(path.join(top, "LICENSE"), "utf8"));
+    const tags = await page.evaluate(() => Object.fromEntries(
+        [...document.querySelectorAll('meta[property^="og:"]')]
+            .map((meta) => [meta.getAttribute("property"), meta.getAttribute("content")])));
+    assert.match(tags["og:title"], /Tavik/);
+    assert.match(tags["og:description"], /BBS scene/);
+    assert.match(tags["og:image"], /(^|\/)preview\.png$/);
+    const image = await page.evaluate(async (address) => {
+      const response = await fetch(new URL(address, document.baseURI));
+      const bitmap = await createImageBitmap(await response.blob());
+      return { status: response.status, width: bitmap.width, height: bitmap.height };
+    }, tags["og:image"]);
+    assert.deepEqual(image, { status: 200, width: 320, height: 200 });
+    await page.close();
+  });
+
+  test("the preview and the posters are the native programs' stills, 30 KB at most", async () => {
+    const folder = mkdtempSync(path.join(os.tmpdir(), "tavik-posters-"));
+    const page = await openChoice(shared);
+    try {
+      writeFileSync(path.join(folder, "none.keys"), "");
+      let bytes = 0;
+      for (const c of kPictures) {
+        const kept = readFileSync(path.join(siteFolder, c.file));
+        bytes += kept.length;
+        const made = path.join(folder, c.file);
+        execFileSync(c.program, ["--screenshot", made, ...c.args], { cwd: folder });
+        const wanted = await decodePng(page, readFileSync(made));
+        const shown = await decodePng(page, kept);
+        assert.equal(shown.width, wanted.width, c.file);
+        assert.equal(differingPixels(shown.data, wanted.data), 0,
+                     `${c.file} is not the native still: remake it with tools/readme-pictures.sh`);
+      }
+      assert.ok(bytes <= kPictureBytesLimit, `the pictures take ${bytes} bytes`);
+    } finally {
+      await page.close();
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+
+  test("the view shows the poster until the program's first frame", async () => {
+    for (const program of ["appgen", "adintro"]) {
+      const context = await shared.browser.newContext();
+      const page = await context.newPage();
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      await page.route(`**/${program}.js`, async (route) => {
+        await held;
+        await route.continue();
+      });
+      await page.goto(`${shared.site.url}?program=${program}`, { waitUntil: "domcontentloaded" });
+      await page.waitForFunction(() => document.body.dataset.state === "loading");
+      await page.waitForFunction(() => {
+        const view = document.getElementById("view");
+        return view.dataset.poster !== undefined && getComputedStyle(view).backgroundImage !== "none";
+      });
+      await page.waitForTimeout(100); // the poster decoded and painted
+      const painted = await decodePng(page, await paintedBox(page, "#view"));
+      assert.ok(litShare(painted.data) > 0.05, `${program}: the box is black before the first frame`);
+      release();
+      await page.waitForFunction(() => window.tavik.firstScreenMs !== null);
+      assert.equal(await page.evaluate(() => document.getElementById("view").dataset.poster),
+                   undefined, `${program}: the poster stays after the first frame`);
+      await context.close();
+    }
+  });
+});
+
+// The page without a program: it offers both.
+async function openChoice(shared) {
+  const page = await shared.browser.newPage();
+  await page.goto(shared.site.url);
+  return page;
+}
+
+// A PNG of what the window shows in the element's box. Taken through the browser's own
+// protocol: Playwright's screenshot waits for the page's load, which a held module delays.
+async function paintedBox(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  const session = await page.context().newCDPSession(page);
+  const shot = await session.send("Page.captureScreenshot",
+                                  { format: "png", clip: { ...box, scale: 1 } });
+  await session.detach();
+  return Buffer.from(shot.data, "base64");
+}
+
+// The share of pixels that are not black.
+function litShare(rgba) {
+  let lit = 0;
+  for (let i = 0; i < rgba.length; i += 4) if (rgba[i] + rgba[i + 1] + rgba[i + 2] > 0) ++lit;
+  return lit / (rgba.length / 4);
+}

@@ -135,7 +135,7 @@
     }
     screenContext.putImageData(imageData, 0, 0, x, y, changedWidth, changedHeight);
     redrawView(x, y, changedWidth, changedHeight);
-    if (tavik.firstScreenMs === null) tavik.firstScreenMs = performance.now();
+    if (tavik.firstScreenMs === null) firstScreen();
     shownHeap = heap;
     if (width === kTextPictureWidth) copyScreenText();
   }
@@ -358,6 +358,19 @@
     return /^\d{1,7}$/.test(text || "") ? Number(text) : -1;
   }
 
+  // ---- Poster ----------------------------------------------------------------------------
+  // Until the program's first frame the view's box shows a still of it (tavik.css), so the
+  // first paint is never a black box.
+
+  function showPoster(program) {
+    view.dataset.poster = program;
+  }
+
+  function firstScreen() {
+    tavik.firstScreenMs = performance.now();
+    delete view.dataset.poster;
+  }
+
   // ---- Links that reproduce --------------------------------------------------------------
   // The intro always runs from a clock the page knows: the address's, else the local time
   // now, which is then written into the address, so that the link (and a reload) seeds the
@@ -418,6 +431,7 @@
     document.getElementById(`tab-${program}`).setAttribute("aria-current", "page");
     document.title = program === "appgen" ? "Tavik: appgen" : "Tavik: adintro";
     setState("loading");
+    showPoster(program);
     setUpTouchKeys();
     view.addEventListener("keydown", onKeyDown);
     view.addEventListener("pointerdown", () => view.focus());
