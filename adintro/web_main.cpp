@@ -55,3 +55,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tavik_intro_start(int clockGiven, int hours
 extern "C" EMSCRIPTEN_KEEPALIVE int tavik_intro_passes() {
     return adintro::CompletedPasses();
 }
+
+// The board's message as the scroller shows it (a counted string: byte 0 the length), for
+// the page's text of the intro.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavik_intro_message() {
+    return adintro::scrollMessage.data();
+}

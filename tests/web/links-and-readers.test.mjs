@@ -12,7 +12,7 @@ import { fileURLToPath } from "node:url";
 import { describe, test } from "node:test";
 
 import {
-  adintroBinary, appgenBinary, canvasPixels, decodePng, differingPixels, missingBrowser,
+  Keys, adintroBinary, appgenBinary, canvasPixels, decodePng, differingPixels, missingBrowser,
   openProgram, siteAndBrowser, siteFolder, waitForState,
 } from "./page.mjs";
 
@@ -146,11 +146,13 @@ describe("what the page says of itself", { skip: missingBrowser() ?? false }, ()
       await page.waitForFunction(() => document.body.dataset.state === "loading");
       await page.waitForFunction(() => {
         const view = document.getElementById("view");
-        return view.dataset.poster !== undefined && getComputedStyle(view).backgroundImage !== "none";
+        return view.dataset.poster !== undefined &&
+               getComputedStyle(view).backgroundImage !== "none";
       });
       await page.waitForTimeout(100); // the poster decoded and painted
       const painted = await decodePng(page, await paintedBox(page, "#view"));
-      assert.ok(litShare(painted.data) > 0.05, `${program}: the box is black before the first frame`);
+      assert.ok(litShare(painted.data) > 0.05,
+                `${program}: the box is black before the first frame`);
       release();
       await page.waitForFunction(() => window.tavik.firstScreenMs !== null);
       assert.equal(await page.evaluate(() => document.getElementById("view").dataset.poster),
@@ -184,3 +186,55 @@ function litShare(rgba) {
   for (let i = 0; i < rgba.length; i += 4) if (rgba[i] + rgba[i + 1] + rgba[i + 2] > 0) ++lit;
   return lit / (rgba.length / 4);
 }
+
+const kBlockArt = /[\u2500-\u259F]/; // box drawing and block elements
+const kGeneralFields = 20;
+
+describe("screen readers", { skip: missingBrowser() ?? false }, () => {
+  const shared = siteAndBrowser();
+
+  test("the live region says what changed: a new page, the field typed in, the menu bar",
+       async () => {
+    const steps = [
+      { keys: new Keys(), news: "Application Info. Application Filename: blank",
+        text: /Application Filename:/ },
+      { keys: new Keys().type("AB"), news: "Application Filename: AB" },
+      { keys: new Keys().backspace(), news: "Application Filename: A" },
+      { keys: new Keys().type(".APP").enter(),
+        news: "General Questions, General Definitions. Alias: blank", text: /Real Name:/ },
+      { keys: new Keys().type("Q"), news: "Alias: Q" },
+      { keys: new Keys().enter(), news: "Real Name: blank" },
+      { keys: new Keys().enter(kGeneralFields - 1), news: "Main Menu. Ansi Artist Application",
+        text: /Leave Application Generator/ },
+      { keys: new Keys().down(), news: "VGA Artist/Animator Application" },
+      { keys: new Keys().up(), news: "Ansi Artist Application" },
+    ];
+    const page = await openProgram(shared.browser, shared.site.url, "program=appgen");
+    for (const step of steps) {
+      await step.keys.send(page);
+      await page.waitForFunction((wanted) => document.getElementById("screen-news").textContent
+                                                 === wanted, step.news, { timeout: 5000 })
+          .catch(() => {});
+      assert.equal(await page.textContent("#screen-news"), step.news);
+      const text = await page.textContent("#screen-text");
+      assert.doesNotMatch(text, kBlockArt, `block art in the text after "${step.news}"`);
+      if (step.text) assert.match(text, step.text);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test("the intro's text is the board's message, and the credit line at the end", async () => {
+    const message = readFileSync(path.join(top, "adintro/assets/message.txt"), "latin1")
+        .replace(/\s+/g, " ").trim();
+    const page = await openProgram(shared.browser, shared.site.url, "program=adintro");
+    await page.waitForFunction(() => window.tavik.module._tavik_intro_passes() >= 5);
+    assert.equal(await page.textContent("#screen-text"), message);
+    await page.keyboard.press("Escape");
+    await waitForState(page, "ended");
+    assert.equal((await page.textContent("#screen-text")).trim(),
+                 "Art and Coding by: Quillfeather [TAVIK]");
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});

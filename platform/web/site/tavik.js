@@ -140,6 +140,103 @@
     if (width === kTextPictureWidth) copyScreenText();
   }
 
+  // ---- Screen readers --------------------------------------------------------------------
+  // #screen-text holds the screen as text without the block art (box frames, shades,
+  // emblems become blanks): the questions, the fields' contents, the menu's items. The
+  // polite live region #screen-news says only what changed since the last present: the
+  // title of a new page (its box tabs), the item the menu bar moved to, the field the cursor
+  // is in with its content. What is what comes from the cells' attributes, as appgen draws
+  // them (appgen/screens/*.screen, appgen/field_editor.cpp, appgen/main_menu.cpp).
+  const kTabAttribute = 0x19;   // light blue on blue: a box's title tab
+  const kStripAttribute = 0x17; // light grey on blue: an answer strip
+  const kBarAttribute = 0x1E;   // yellow on blue: the menu bar
+  const kBoxSide = "\u2502";    // the frame's side, where a question's text begins
+  const screenNews = document.getElementById("screen-news");
+  const shownNews = { title: "", item: "", field: "" };
+
+  // Box drawing (U+2500-257F) and block elements (U+2580-259F) read as blanks.
+  function readerGlyph(codePoint) {
+    if (codePoint >= 0x2500 && codePoint <= 0x259F) return " ";
+    return String.fromCodePoint(codePoint || 32);
+  }
+
+  // The text of the cells of one attribute in the row, each run trimmed, runs joined by ", ".
+  function textOfAttribute(heap, cells, line, row, attribute) {
+    const runs = [];
+    let run = "";
+    for (let column = 0; column <= kTextColumns; ++column) {
+      const cell = cells + (row * kTextColumns + column) * 2;
+      if (column < kTextColumns && heap[cell + 1] === attribute) {
+        run += line[column] || " ";
+        continue;
+      }
+      if (run.trim() !== "") runs.push(run.trim());
+      run = "";
+    }
+    return runs.join(", ");
+  }
+
+  // The strip the cursor is in: the question left of it (back to the box's side) and the
+  // strip's content; "" when the cursor is in no strip.
+  function fieldAtCursor(heap, cells, lines) {
+    const cursor = tavik.module._tavik_text_cursor();
+    if (cursor < 0) return "";
+    const row = Math.floor(cursor / kTextColumns);
+    const attributeAt = (column) => heap[cells + (row * kTextColumns + column) * 2 + 1];
+    if (attributeAt(cursor % kTextColumns) !== kStripAttribute) return "";
+    let first = cursor % kTextColumns;
+    while (first > 0 && attributeAt(first - 1) === kStripAttribute) --first;
+    let end = cursor % kTextColumns;
+    while (end < kTextColumns && attributeAt(end) === kStripAttribute) ++end;
+    const glyphRow = screenGlyphRow(heap, cells, row);
+    const before = glyphRow.slice(0, first);
+    const question = before.slice(before.lastIndexOf(kBoxSide) + 1).trim();
+    const content = lines[row].padEnd(kTextColumns).slice(first, end).trim();
+    return `${question} ${content === "" ? "blank" : content}`.trim();
+  }
+
+  // One row as its glyphs, the block art kept (to find the box's sides).
+  function screenGlyphRow(heap, cells, row) {
+    let text = "";
+    for (let column = 0; column < kTextColumns; ++column) {
+      const byte = heap[cells + (row * kTextColumns + column) * 2];
+      text += String.fromCodePoint(tavik.module._tavik_cp437_glyph(byte) || 32);
+    }
+    return text;
+  }
+
+  function readScreenNews(heap, cells, lines) {
+    const titles = [];
+    const items = [];
+    for (let row = 0; row < kTextRows; ++row) {
+      const line = lines[row].padEnd(kTextColumns);
+      const title = textOfAttribute(heap, cells, line, row, kTabAttribute);
+      if (title !== "") titles.push(title);
+      const item = textOfAttribute(heap, cells, line, row, kBarAttribute);
+      if (item !== "") items.push(item);
+    }
+    return { title: titles.join(", "), item: items.join(", "),
+             field: fieldAtCursor(heap, cells, lines) };
+  }
+
+  // The live region gets what differs from what it last said; nothing when nothing does.
+  function announceChanges(news) {
+    const said = [];
+    for (const part of ["title", "item", "field"]) {
+      if (news[part] !== shownNews[part] && news[part] !== "") said.push(news[part]);
+      shownNews[part] = news[part];
+    }
+    if (said.length > 0) screenNews.textContent = said.join(". ");
+  }
+
+  // The intro's text: the board's message while the frame shows, the credit line after.
+  function showIntroText(module) {
+    const message = module._tavik_intro_message();
+    const length = module.HEAPU8[message];
+    screenText.textContent = decodeCp437(module.HEAPU8.subarray(message + 1, message + 1 + length))
+        .replace(/\s+/g, " ").trim();
+  }
+
   // The text screen as 25 lines of text in #screen-text, for screen readers (and tests).
   function copyScreenText() {
     if (tavik.module === null || shownHeap === null || screen.width !== kTextPictureWidth) return;
@@ -147,7 +244,7 @@
     if (glyphs === null) {
       glyphs = [];
       for (let byte = 0; byte < 256; ++byte) {
-        glyphs.push(String.fromCodePoint(tavik.module._tavik_cp437_glyph(byte) || 32));
+        glyphs.push(readerGlyph(tavik.module._tavik_cp437_glyph(byte)));
       }
     }
     const cells = tavik.module._tavik_text_cells();
@@ -160,6 +257,7 @@
       lines.push(line.trimEnd());
     }
     screenText.textContent = lines.join("\n");
+    announceChanges(readScreenNews(heap, cells, lines));
   }
 
   function toggleFullScreen() {
@@ -402,6 +500,7 @@
     tavik.clock = clock;
     writeClockIntoAddress(clock);
     module._tavik_intro_start(1, ...clock, readPasses(parameters.get("passes")));
+    if (screen.width !== kTextPictureWidth) showIntroText(module);
   }
 
   // adintro-HHMMSS.hh-pN.png
