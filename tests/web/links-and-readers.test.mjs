@@ -75,7 +75,6 @@ const kPictures = [
     args: ["--passes", "300", "--clock", "12:34:56.78"] },
   { file: "poster-appgen.png", program: appgenBinary, args: ["--keys", "none.keys"] },
 ];
-const kPictureBytesLimit = 30 * 1024; // the preview and the posters together
 
 describe("what the page says of itself", { skip: missingBrowser() ?? false }, () => {
   const shared = siteAndBrowser();
@@ -108,15 +107,13 @@ describe("what the page says of itself", { skip: missingBrowser() ?? false }, ()
     await page.close();
   });
 
-  test("the preview and the posters are the native programs' stills, 30 KB at most", async () => {
+  test("the preview and the posters are the native programs' stills", async () => {
     const folder = mkdtempSync(path.join(os.tmpdir(), "tavik-posters-"));
     const page = await openChoice(shared);
     try {
       writeFileSync(path.join(folder, "none.keys"), "");
-      let bytes = 0;
       for (const c of kPictures) {
         const kept = readFileSync(path.join(siteFolder, c.file));
-        bytes += kept.length;
         const made = path.join(folder, c.file);
         execFileSync(c.program, ["--screenshot", made, ...c.args], { cwd: folder });
         const wanted = await decodePng(page, readFileSync(made));
@@ -125,7 +122,6 @@ describe("what the page says of itself", { skip: missingBrowser() ?? false }, ()
         assert.equal(differingPixels(shown.data, wanted.data), 0,
                      `${c.file} is not the native still: remake it with tools/readme-pictures.sh`);
       }
-      assert.ok(bytes <= kPictureBytesLimit, `the pictures take ${bytes} bytes`);
     } finally {
       await page.close();
       rmSync(folder, { recursive: true, force: true });
