@@ -59,15 +59,45 @@ describe("links that reproduce", { skip: missingBrowser() ?? false }, () => {
     }
   });
 
-  test("a still is named from its clock and pass", async () => {
-    const page = await openProgram(shared.browser, shared.site.url,
+  test("a still is named from its clock and pass, and is the native still of that name",
+       async () => {
+    const held = await openProgram(shared.browser, shared.site.url,
                                    "program=adintro&clock=12:34:56.78&passes=30");
-    await waitForState(page, "ended");
-    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#still")]);
-    assert.equal(download.suggestedFilename(), "adintro-123456.78-p30.png");
-    await page.close();
+    await waitForState(held, "ended");
+    assert.equal((await saveStill(held)).name, "adintro-123456.78-p30.png");
+    await held.close();
+
+    // a running intro: each still is the frame after the passes its name gives
+    const folder = mkdtempSync(path.join(os.tmpdir(), "adintro-still-"));
+    const page = await openProgram(shared.browser, shared.site.url,
+                                   "program=adintro&clock=01:02:03.04");
+    try {
+      for (const passes of [10, 40]) {
+        await page.waitForFunction((wanted) => window.tavik.module._tavik_intro_passes() >= wanted,
+                                   passes);
+        const still = await saveStill(page);
+        const match = /^adintro-010203\.04-p(\d+)\.png$/.exec(still.name);
+        assert.ok(match !== null, still.name);
+        const native = path.join(folder, still.name);
+        execFileSync(adintroBinary, ["--screenshot", native, "--passes", match[1],
+                                     "--clock", "01:02:03.04"]);
+        const wanted = await decodePng(page, readFileSync(native));
+        const saved = await decodePng(page, still.bytes);
+        assert.equal(differingPixels(saved.data, wanted.data), 0, `${still.name} differs`);
+      }
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+      rmSync(folder, { recursive: true, force: true });
+    }
   });
 });
+
+// Presses Still: the download's name and bytes.
+async function saveStill(page) {
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#still")]);
+  return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+}
 
 // The pictures of the site that the native programs make (platform/web/CMakeLists.txt).
 const kPictures = [

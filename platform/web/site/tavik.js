@@ -475,6 +475,8 @@
   // same star field. A still is named from that clock and the passes run, the arguments of
   // adintro --screenshot --clock --passes that make it again.
 
+  const kFramePictureWidth = 320;
+  const kFramePictureHeight = 200;
   const pad2 = (number) => String(number).padStart(2, "0");
 
   function clockNow() {
@@ -510,12 +512,29 @@
     return `adintro-${clock}-p${passes}.png`;
   }
 
+  // The frame after the passes run so far, as the module renders it (the canvas shows the
+  // latest retrace, which can lie inside a pass); the canvas itself once the intro has left
+  // the frame for the credit line.
+  function stillPicture() {
+    const module = tavik.module;
+    const rgba = module === null ? 0 : module._tavik_intro_still();
+    if (rgba === 0) return screen;
+    const picture = document.createElement("canvas");
+    picture.width = kFramePictureWidth;
+    picture.height = kFramePictureHeight;
+    const bytes = kFramePictureWidth * kFramePictureHeight * 4;
+    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, rgba, bytes).slice();
+    picture.getContext("2d").putImageData(
+        new ImageData(pixels, kFramePictureWidth, kFramePictureHeight), 0, 0);
+    return picture;
+  }
+
   function offerStill() {
     const still = document.getElementById("still");
     still.hidden = false;
     still.addEventListener("click", () => {
       const name = stillName();
-      screen.toBlob((blob) => {
+      stillPicture().toBlob((blob) => {
         const link = document.createElement("a");
         link.href = URL.createObjectURL(blob);
         link.download = name;
