@@ -6,6 +6,9 @@
 // a still does. Either way the page then hears that the program has ended.
 #include <emscripten/emscripten.h>
 
+#include <array>
+#include <cstdint>
+
 #include "adintro/intro.h"
 #include "platform/host.h"
 #include "platform/web/web_host.h"
@@ -20,6 +23,7 @@ constexpr int kNoPassLimit = -1;
 pc::Machine machine;
 pc::WebHost host;
 int passLimit = kNoPassLimit;
+std::array<std::uint8_t, pc::kFrameRgbaBytes> stillRgba{};
 
 bool LimitReached() {
     return passLimit != kNoPassLimit && adintro::CompletedPasses() >= passLimit;
@@ -54,4 +58,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tavik_intro_start(int clockGiven, int hours
 // Passes of the frame loop run so far (the page's benchmark and tests read it).
 extern "C" EMSCRIPTEN_KEEPALIVE int tavik_intro_passes() {
     return adintro::CompletedPasses();
+}
+
+// The board's message as the scroller shows it (a counted string: byte 0 the length), for
+// the page's text of the intro.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavik_intro_message() {
+    return adintro::scrollMessage.data();
+}
+
+// The frame as the passes run so far left it, in RGBA (the page's Still): the page calls
+// between animation frames, when the program is always between two passes, so this is the
+// picture adintro --screenshot --passes N writes, N being tavik_intro_passes(). 0 when the
+// screen is not in graphics mode.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavik_intro_still() {
+    if (machine.vga.mode != pc::kModeGraphics) return nullptr;
+    pc::RenderFrameRgba(machine.vga, stillRgba);
+    return stillRgba.data();
 }

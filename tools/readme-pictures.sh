@@ -5,12 +5,14 @@
 # a 16-colour terminal shows it (docs/adintro-16-colours.png): terminal_still encodes the
 # still's frame as the pixel terminal does and reads the bytes back through the tests' libvterm
 # view, so it is built in a second build folder that has the tests.
+# The web page's pictures come from the same build: its preview (the README's intro still)
+# and appgen's poster (its first page, on no keys), in platform/web/site/.
 # (tools/screendump still exports a screen as an 80-column .BIN for scene viewers.)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/pictures"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIK_TESTS=OFF -DTAVIK_BENCH=OFF >/dev/null
-cmake --build "$build" --target appgen >/dev/null
+cmake --build "$build" --target appgen adintro >/dev/null
 mkdir -p "$top/docs"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -23,8 +25,14 @@ for picture in file-name-page main-menu; do
   (cd "$scratch" && "$build/appgen/appgen" --screenshot "$top/docs/$picture.png" \
     --keys "$scratch/$picture.keys")
 done
+: >"$scratch/none.keys"
+(cd "$scratch" && "$build/appgen/appgen" --screenshot "$top/platform/web/site/poster-appgen.png" \
+  --keys "$scratch/none.keys")
+"$build/adintro/adintro" --screenshot "$top/platform/web/site/preview.png" --passes 300 \
+  --clock 12:34:56.78
 tests_build="$top/build/pictures-tests"
 cmake -S "$top" -B "$tests_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIK_BENCH=OFF >/dev/null
 cmake --build "$tests_build" --target terminal_still >/dev/null
 "$tests_build/tests/support/terminal_still" "$top/docs/adintro-16-colours.png" 16
-echo "wrote docs/file-name-page.png docs/main-menu.png docs/adintro-16-colours.png"
+echo "wrote docs/file-name-page.png docs/main-menu.png docs/adintro-16-colours.png" \
+  "platform/web/site/preview.png platform/web/site/poster-appgen.png"

@@ -8,6 +8,8 @@
 //               running, appgen waiting for a key
 //   size        everything the page loads for each program, plain and gzipped (level 9);
 //               goal: both programs together under 150 KB gzipped
+//   pictures    the link preview and the posters (preview.png, poster-appgen.png); goal:
+//               at most 30 KB together
 //
 //   node bench/web/web_bench.mjs [--seconds N]     (run tools/web-test.sh first)
 // Prints the figures; exits 1 when a goal is missed.
@@ -21,6 +23,7 @@ import { launchBrowser, missingBrowser, openProgram, serveSite, siteFolder } fro
 const kPassesPerSecond = 25_175_000 / (800 * 449) / 2;
 const kPaceTolerance = 0.005;
 const kSizeGoalBytes = 150 * 1024;
+const kPictureGoalBytes = 30 * 1024; // preview.png and poster-appgen.png together
 const kLoads = 5;
 const secondsArgument = process.argv.indexOf("--seconds");
 const seconds = secondsArgument > 0 ? Number(process.argv[secondsArgument + 1]) : 20;
@@ -105,6 +108,8 @@ try {
   const appgen = sizes([...page, "appgen.js", "appgen.wasm"]);
   const adintro = sizes([...page, "adintro.js", "adintro.wasm"]);
   const both = sizes([...page, "appgen.js", "appgen.wasm", "adintro.js", "adintro.wasm"]);
+  const pictures = sizes(["preview.png", "poster-appgen.png"]); // the preview and the posters
+  const picturesMet = pictures.plain <= kPictureGoalBytes;
 
   const paceError = Math.abs(pace.passesPerSecond - kPassesPerSecond) / kPassesPerSecond;
   const paceMet = paceError <= kPaceTolerance;
@@ -119,7 +124,9 @@ try {
   console.log(`size         appgen ${kb(appgen.plain)} (${kb(appgen.gzipped)} gzipped), adintro ` +
               `${kb(adintro.plain)} (${kb(adintro.gzipped)}), both ${kb(both.plain)} ` +
               `(${kb(both.gzipped)}; goal under ${kb(kSizeGoalBytes)})` + (sizeMet ? "" : "  MISSED"));
-  process.exitCode = paceMet && sizeMet ? 0 : 1;
+  console.log(`pictures     preview and posters ${kb(pictures.plain)} ` +
+              `(goal at most ${kb(kPictureGoalBytes)})` + (picturesMet ? "" : "  MISSED"));
+  process.exitCode = paceMet && sizeMet && picturesMet ? 0 : 1;
 } finally {
   await browser.close();
   site.stop();

@@ -148,6 +148,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavik_text_cells() {
     return machine != nullptr ? machine->text.cells.data() : nullptr;
 }
 
+// The bound machine's cursor as a cell number (row * 80 + column, from 0), or -1 when it is
+// hidden or nothing is bound: the page's screen reader text names the field it is in.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik_text_cursor() {
+    const pc::Machine* machine = pc::BoundMachine();
+    if (machine == nullptr || machine->text.cursorShape == pc::CursorShape::Hidden) return -1;
+    const int row = machine->text.cursorRow - 1;
+    const int column = machine->text.cursorColumn - 1;
+    if (row < 0 || row >= pc::kTextRows || column < 0 || column >= pc::kTextColumns) return -1;
+    return row * pc::kTextColumns + column;
+}
+
 // The Unicode glyph of a CP437 byte, for showing a saved file or the screen as text.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavik_cp437_glyph(int byte) {
     return static_cast<int>(pc::kCp437ToUnicode[static_cast<std::size_t>(byte & 0xFF)]);

@@ -97,6 +97,11 @@ WebUpdate RenderWebScreen(const Machine& machine, std::uint64_t retraceCount, We
                    kTextPictureHeight, modeChanged, TextColours(), screen);
 }
 
+void RenderFrameRgba(const Vga& vga, std::span<std::uint8_t, kFrameRgbaBytes> rgba) {
+    Paint(vga.frameBuffer.data(), kGraphicsWidth, {0, 0, kGraphicsWidth, kGraphicsHeight},
+          DacColours(vga), rgba.data());
+}
+
 void KeepRetraceDisplay(const Machine& machine, RetraceDisplays& displays) {
     Machine& slot = displays.kept[machine.vga.retraceCount % kKeptRetraceDisplays];
     slot.text = machine.text;

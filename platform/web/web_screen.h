@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "platform/kit/text_renderer.h"
 #include "platform/pc.h"
@@ -44,6 +45,11 @@ struct WebUpdate {
 
 // Brings screen.rgba up to the machine's display and says what changed.
 WebUpdate RenderWebScreen(const Machine& machine, std::uint64_t retraceCount, WebScreen& screen);
+
+// The frame buffer whole in the DAC's colours, 320x200 RGBA: a still of the frame as it
+// stands, apart from what the page shows.
+inline constexpr int kFrameRgbaBytes = kFrameBufferBytes * 4;
+void RenderFrameRgba(const Vga& vga, std::span<std::uint8_t, kFrameRgbaBytes> rgba);
 
 // The display (text cells and VGA) as it stood at each of the last kKeptRetraceDisplays
 // retraces, for a page whose program runs a pass ahead of the clock (web_pacing.h): slot

@@ -56,7 +56,7 @@ describe("the page around the programs", { skip: missingBrowser() ?? false }, ()
       assert.deepEqual(await boxes(page, controls), before, `${viewport.width}: nothing moved`);
       const [download] = await Promise.all([page.waitForEvent("download", { timeout: 5000 }),
                                             page.mouse.up()]);
-      assert.equal(download.suggestedFilename(), "adintro-still.png");
+      assert.match(download.suggestedFilename(), /^adintro-\d{6}\.\d\d-p\d+\.png$/);
       await page.click("#view");
       assert.equal(await statusText(page), "");
       assert.deepEqual(page.errors, []);
@@ -149,7 +149,7 @@ describe("the page around the programs", { skip: missingBrowser() ?? false }, ()
     assert.equal(await ring(), "none", "no ring once it has lost the keys");
     await page.focus("#view");
     await page.keyboard.press("Shift+Tab");
-    assert.equal(await focused(), "tab-adintro");
+    assert.equal(await focused(), "license-link"); // the header's last link, the about line's
     await page.focus("#view");
     await new Keys().type("C").send(page);
     await page.waitForFunction(() => document.getElementById("screen-text").textContent

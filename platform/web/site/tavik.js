@@ -44,7 +44,7 @@
   const status = document.getElementById("status");
   const touchBar = document.getElementById("touch-keys");
   const screenText = document.getElementById("screen-text");
-  const tavik = { module: null, firstScreenMs: null, savedPath: null };
+  const tavik = { module: null, firstScreenMs: null, savedPath: null, clock: null };
   window.tavik = tavik;
 
   let scaleX = 1;
@@ -135,9 +135,106 @@
     }
     screenContext.putImageData(imageData, 0, 0, x, y, changedWidth, changedHeight);
     redrawView(x, y, changedWidth, changedHeight);
-    if (tavik.firstScreenMs === null) tavik.firstScreenMs = performance.now();
+    if (tavik.firstScreenMs === null) firstScreen();
     shownHeap = heap;
     if (width === kTextPictureWidth) copyScreenText();
+  }
+
+  // ---- Screen readers --------------------------------------------------------------------
+  // #screen-text holds the screen as text without the block art (box frames, shades,
+  // emblems become blanks): the questions, the fields' contents, the menu's items. The
+  // polite live region #screen-news says only what changed since the last present: the
+  // title of a new page (its box tabs), the item the menu bar moved to, the field the cursor
+  // is in with its content. What is what comes from the cells' attributes, as appgen draws
+  // them (appgen/screens/*.screen, appgen/field_editor.cpp, appgen/main_menu.cpp).
+  const kTabAttribute = 0x19;   // light blue on blue: a box's title tab
+  const kStripAttribute = 0x17; // light grey on blue: an answer strip
+  const kBarAttribute = 0x1E;   // yellow on blue: the menu bar
+  const kBoxSide = "\u2502";    // the frame's side, where a question's text begins
+  const screenNews = document.getElementById("screen-news");
+  const shownNews = { title: "", item: "", field: "" };
+
+  // Box drawing (U+2500-257F) and block elements (U+2580-259F) read as blanks.
+  function readerGlyph(codePoint) {
+    if (codePoint >= 0x2500 && codePoint <= 0x259F) return " ";
+    return String.fromCodePoint(codePoint || 32);
+  }
+
+  // The text of the cells of one attribute in the row, each run trimmed, runs joined by ", ".
+  function textOfAttribute(heap, cells, line, row, attribute) {
+    const runs = [];
+    let run = "";
+    for (let column = 0; column <= kTextColumns; ++column) {
+      const cell = cells + (row * kTextColumns + column) * 2;
+      if (column < kTextColumns && heap[cell + 1] === attribute) {
+        run += line[column] || " ";
+        continue;
+      }
+      if (run.trim() !== "") runs.push(run.trim());
+      run = "";
+    }
+    return runs.join(", ");
+  }
+
+  // The strip the cursor is in: the question left of it (back to the box's side) and the
+  // strip's content; "" when the cursor is in no strip.
+  function fieldAtCursor(heap, cells, lines) {
+    const cursor = tavik.module._tavik_text_cursor();
+    if (cursor < 0) return "";
+    const row = Math.floor(cursor / kTextColumns);
+    const attributeAt = (column) => heap[cells + (row * kTextColumns + column) * 2 + 1];
+    if (attributeAt(cursor % kTextColumns) !== kStripAttribute) return "";
+    let first = cursor % kTextColumns;
+    while (first > 0 && attributeAt(first - 1) === kStripAttribute) --first;
+    let end = cursor % kTextColumns;
+    while (end < kTextColumns && attributeAt(end) === kStripAttribute) ++end;
+    const glyphRow = screenGlyphRow(heap, cells, row);
+    const before = glyphRow.slice(0, first);
+    const question = before.slice(before.lastIndexOf(kBoxSide) + 1).trim();
+    const content = lines[row].padEnd(kTextColumns).slice(first, end).trim();
+    return `${question} ${content === "" ? "blank" : content}`.trim();
+  }
+
+  // One row as its glyphs, the block art kept (to find the box's sides).
+  function screenGlyphRow(heap, cells, row) {
+    let text = "";
+    for (let column = 0; column < kTextColumns; ++column) {
+      const byte = heap[cells + (row * kTextColumns + column) * 2];
+      text += String.fromCodePoint(tavik.module._tavik_cp437_glyph(byte) || 32);
+    }
+    return text;
+  }
+
+  function readScreenNews(heap, cells, lines) {
+    const titles = [];
+    const items = [];
+    for (let row = 0; row < kTextRows; ++row) {
+      const line = lines[row].padEnd(kTextColumns);
+      const title = textOfAttribute(heap, cells, line, row, kTabAttribute);
+      if (title !== "") titles.push(title);
+      const item = textOfAttribute(heap, cells, line, row, kBarAttribute);
+      if (item !== "") items.push(item);
+    }
+    return { title: titles.join(", "), item: items.join(", "),
+             field: fieldAtCursor(heap, cells, lines) };
+  }
+
+  // The live region gets what differs from what it last said; nothing when nothing does.
+  function announceChanges(news) {
+    const said = [];
+    for (const part of ["title", "item", "field"]) {
+      if (news[part] !== shownNews[part] && news[part] !== "") said.push(news[part]);
+      shownNews[part] = news[part];
+    }
+    if (said.length > 0) screenNews.textContent = said.join(". ");
+  }
+
+  // The intro's text: the board's message while the frame shows, the credit line after.
+  function showIntroText(module) {
+    const message = module._tavik_intro_message();
+    const length = module.HEAPU8[message];
+    screenText.textContent = decodeCp437(module.HEAPU8.subarray(message + 1, message + 1 + length))
+        .replace(/\s+/g, " ").trim();
   }
 
   // The text screen as 25 lines of text in #screen-text, for screen readers (and tests).
@@ -147,7 +244,7 @@
     if (glyphs === null) {
       glyphs = [];
       for (let byte = 0; byte < 256; ++byte) {
-        glyphs.push(String.fromCodePoint(tavik.module._tavik_cp437_glyph(byte) || 32));
+        glyphs.push(readerGlyph(tavik.module._tavik_cp437_glyph(byte)));
       }
     }
     const cells = tavik.module._tavik_text_cells();
@@ -160,6 +257,7 @@
       lines.push(line.trimEnd());
     }
     screenText.textContent = lines.join("\n");
+    announceChanges(readScreenNews(heap, cells, lines));
   }
 
   function toggleFullScreen() {
@@ -358,12 +456,100 @@
     return /^\d{1,7}$/.test(text || "") ? Number(text) : -1;
   }
 
+  // ---- Poster ----------------------------------------------------------------------------
+  // Until the program's first frame the view's box shows a still of it (tavik.css), so the
+  // first paint is never a black box.
+
+  function showPoster(program) {
+    view.dataset.poster = program;
+  }
+
+  function firstScreen() {
+    tavik.firstScreenMs = performance.now();
+    delete view.dataset.poster;
+  }
+
+  // ---- Links that reproduce --------------------------------------------------------------
+  // The intro always runs from a clock the page knows: the address's, else the local time
+  // now, which is then written into the address, so that the link (and a reload) seeds the
+  // same star field. A still is named from that clock and the passes run, the arguments of
+  // adintro --screenshot --clock --passes that make it again.
+
+  const kFramePictureWidth = 320;
+  const kFramePictureHeight = 200;
+  const pad2 = (number) => String(number).padStart(2, "0");
+
+  function clockNow() {
+    const now = new Date();
+    return [now.getHours(), now.getMinutes(), now.getSeconds(),
+            Math.floor(now.getMilliseconds() / 10)];
+  }
+
+  const clockText = (clock) =>
+    `${pad2(clock[0])}:${pad2(clock[1])}:${pad2(clock[2])}.${pad2(clock[3])}`;
+
+  // The address with clock=HH:MM:SS.hh, its colons as typed (URLSearchParams escapes them).
+  function writeClockIntoAddress(clock) {
+    const parameters = new URLSearchParams(window.location.search);
+    parameters.set("clock", clockText(clock));
+    const search = parameters.toString().replace(/%3A/gi, ":");
+    const { pathname, hash } = window.location;
+    history.replaceState(history.state, "", `${pathname}?${search}${hash}`);
+  }
+
+  function startIntro(module, parameters) {
+    const clock = readClock(parameters.get("clock")) || clockNow();
+    tavik.clock = clock;
+    writeClockIntoAddress(clock);
+    module._tavik_intro_start(1, ...clock, readPasses(parameters.get("passes")));
+    if (screen.width !== kTextPictureWidth) showIntroText(module);
+  }
+
+  // adintro-HHMMSS.hh-pN.png
+  function stillName() {
+    const passes = tavik.module === null ? 0 : tavik.module._tavik_intro_passes();
+    const clock = tavik.clock === null ? "unknown" : clockText(tavik.clock).replace(/:/g, "");
+    return `adintro-${clock}-p${passes}.png`;
+  }
+
+  // The frame after the passes run so far, as the module renders it (the canvas shows the
+  // latest retrace, which can lie inside a pass); the canvas itself once the intro has left
+  // the frame for the credit line.
+  function stillPicture() {
+    const module = tavik.module;
+    const rgba = module === null ? 0 : module._tavik_intro_still();
+    if (rgba === 0) return screen;
+    const picture = document.createElement("canvas");
+    picture.width = kFramePictureWidth;
+    picture.height = kFramePictureHeight;
+    const bytes = kFramePictureWidth * kFramePictureHeight * 4;
+    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, rgba, bytes).slice();
+    picture.getContext("2d").putImageData(
+        new ImageData(pixels, kFramePictureWidth, kFramePictureHeight), 0, 0);
+    return picture;
+  }
+
+  function offerStill() {
+    const still = document.getElementById("still");
+    still.hidden = false;
+    still.addEventListener("click", () => {
+      const name = stillName();
+      stillPicture().toBlob((blob) => {
+        const link = document.createElement("a");
+        link.href = URL.createObjectURL(blob);
+        link.download = name;
+        link.click();
+      }, "image/png");
+    });
+  }
+
   async function start(program, parameters) {
     document.getElementById("choice").hidden = true;
     document.getElementById("program").hidden = false;
     document.getElementById(`tab-${program}`).setAttribute("aria-current", "page");
     document.title = program === "appgen" ? "Tavik: appgen" : "Tavik: adintro";
     setState("loading");
+    showPoster(program);
     setUpTouchKeys();
     view.addEventListener("keydown", onKeyDown);
     view.addEventListener("pointerdown", () => view.focus());
@@ -384,18 +570,7 @@
     // a frame without allow="fullscreen", or a browser without it
     document.getElementById("fullscreen").hidden = !document.fullscreenEnabled;
     if (program === "appgen") window.addEventListener("beforeunload", askBeforeLeaving);
-    if (program === "adintro") {
-      const still = document.getElementById("still");
-      still.hidden = false;
-      still.addEventListener("click", () => {
-        screen.toBlob((blob) => {
-          const link = document.createElement("a");
-          link.href = URL.createObjectURL(blob);
-          link.download = "adintro-still.png";
-          link.click();
-        }, "image/png");
-      });
-    }
+    if (program === "adintro") offerStill();
     await loadScript(`${program}.js`);
     const module = await window[`create_${program}`]({
       tavikShow: show,
@@ -406,11 +581,7 @@
     tavik.module = module;
     copyScreenText(); // the first screen came before the module was ready
     if (body.dataset.state === "loading") setState("running");
-    if (program === "adintro") {
-      const clock = readClock(parameters.get("clock"));
-      const passes = readPasses(parameters.get("passes"));
-      module._tavik_intro_start(clock === null ? 0 : 1, ...(clock || [0, 0, 0, 0]), passes);
-    }
+    if (program === "adintro") startIntro(module, parameters);
     // In another site's frame the focus stays where that page has it until the visitor
     // clicks the screen.
     if (window.self === window.top) view.focus();

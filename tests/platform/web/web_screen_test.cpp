@@ -3,6 +3,7 @@
 // leave the picture as a full render would, and cover every pixel that changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -158,6 +159,27 @@ TEST(WebScreen, FrameIsShownInTheDacColoursAndOnlyChangedPixelsConverted) {
     EXPECT_EQ(PixelAt(*screen, kGraphicsWidth, 0, 0),
               (std::array<std::uint8_t, 4>{255, 0, 0, kOpaque}));
     EXPECT_EQ(RenderWebScreen(*machine, 0, *screen).changed, WebRect{});
+}
+
+// A still of the frame is the picture a whole present of it gives, with nothing of the
+// text screen or of what was shown before.
+TEST(WebScreen, FrameStillIsTheWholePresentOfTheFrame) {
+    auto machine = std::make_unique<Machine>();
+    machine->vga.mode = kModeGraphics;
+    for (std::size_t entry = 0; entry < machine->vga.dac.size(); ++entry)
+        machine->vga.dac[entry] = static_cast<std::uint8_t>((entry * 7) % 64);
+    for (std::size_t pixel = 0; pixel < machine->vga.frameBuffer.size(); ++pixel)
+        machine->vga.frameBuffer[pixel] = static_cast<std::uint8_t>((pixel * 31) >> 3);
+    PutCell(*machine, 0, 0, 'X', 0x1F); // text cells play no part
+    auto screen = std::make_unique<WebScreen>();
+    RenderWebScreen(*machine, 0, *screen);
+    auto still = std::make_unique<std::array<std::uint8_t, kFrameRgbaBytes>>();
+    still->fill(0xAA);
+    RenderFrameRgba(machine->vga, *still);
+    EXPECT_TRUE(std::equal(still->begin(), still->end(), screen->rgba.begin()));
+    // pixel 1 is entry 3: levels 63, 6, 13 as (v << 2) | (v >> 4)
+    EXPECT_EQ((std::array<std::uint8_t, 4>{(*still)[4], (*still)[5], (*still)[6], (*still)[7]}),
+              (std::array<std::uint8_t, 4>{255, 24, 52, kOpaque}));
 }
 
 // The displays kept at retraces: each of the last four is given back as it stood at its
