@@ -136,26 +136,32 @@ TEST(CommandLines, WindowOptions) {
 #if defined(TAVIK_HAVE_WINDOW)
     const std::string kNoDisplay =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ";
-    ExpectOutcomes({
+    std::vector<Case> cases = {
         {adintro, "--fullscreen --screenshot=x.png", 2,
          "adintro: --fullscreen and --screenshot clash: choose one way to show it"},
         {adintro, "--screenshot=x.png --window", 2,
          "adintro: --screenshot and --window clash: choose one way to show it"},
-        {adintro, "--window --fullscreen --terminal", 2,
-         "adintro: --window and --terminal clash: choose one way to show it"},
         {appgen, "--window --screenshot=x.png --keys=k", 2,
          "appgen: --window and --screenshot clash: " + kChooseOneHost.substr(8)},
         {appgen, "--window --read F", 2,
          "appgen: --read and --window clash: --read goes with no host option or --screenshot"},
-        {appgen, "--terminal --window", 2,
-         "appgen: --terminal and --window clash: " + kChooseOneHost.substr(8)},
         // No display: our reason is the first line, before anything of SDL's or Wayland's.
         {kNoDisplay + appgen, "--window", 2,
          "appgen: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)"},
         {kNoDisplay + adintro, "--window", 2,
          "adintro: no window: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are "
          "not set)"},
-    });
+    };
+    // --terminal is the pixel terminal's option in adintro and the terminal host's in appgen.
+#if defined(TAVIK_HAVE_PIXEL_TERMINAL)
+    cases.push_back({adintro, "--window --fullscreen --terminal", 2,
+                     "adintro: --window and --terminal clash: choose one way to show it"});
+#endif
+#if defined(TAVIK_HAVE_TERMINAL)
+    cases.push_back({appgen, "--terminal --window", 2,
+                     "appgen: --terminal and --window clash: " + kChooseOneHost.substr(8)});
+#endif
+    ExpectOutcomes(cases);
 #else
     GTEST_SKIP() << "built without the window host (TAVIK_HOST_WINDOW=OFF)";
 #endif

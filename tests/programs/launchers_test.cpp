@@ -158,6 +158,9 @@ TEST(Launchers, OneEntryForTheTerminalOneForTheWindow) {
 }
 
 TEST(Launchers, TheTerminalEntryLeavesTheFormInTheDocumentsFolderAndWaitsForAKey) {
+#if !defined(TAVIK_HAVE_TERMINAL)
+    GTEST_SKIP() << "built without the terminal host (TAVIK_HOST_TERMINAL=OFF)";
+#else
     const DesktopEntry entry = ReadEntry(kEntries + "/appgen.desktop");
     ASSERT_EQ(entry.Get("Terminal"), "true");
     Desk desk;
@@ -193,6 +196,7 @@ TEST(Launchers, TheTerminalEntryLeavesTheFormInTheDocumentsFolderAndWaitsForAKey
             savedLine = true;
     }
     EXPECT_TRUE(savedLine);
+#endif
 }
 
 // The xdotool key names of the keys WholeApplication uses.
