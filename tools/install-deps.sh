@@ -19,8 +19,9 @@ test_packages=(x11-utils libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 test_packages+=(bubblewrap strace)
 # bench/appgen/startup_memory_measure.py: the door it compares idle callers with.
 test_packages+=(socat dialog)
-# The web page: its compiler, the browser its tests drive; npm where node came without it.
-web_packages=(emscripten chromium)
+# The web page: its compiler, the browsers its tests drive (Chromium; WebKitGTK through its
+# WebDriver, under Xvfb); npm where node came without it.
+web_packages=(emscripten chromium webkit2gtk-driver)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 package_packages=(dpkg-dev lintian desktop-file-utils mandoc groff-base man-db systemd)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web page's tests: builds the site (web preset, Emscripten) and what the tests compare
 # it with (the dev preset's reference tool and adintro), installs the pinned test driver
-# from tests/web/package-lock.json, and runs the browser tests with node's test runner.
+# from tests/web/package-lock.json, and runs the browser tests with node's test runner:
+# Chromium's, then the checks that run in every engine (Chromium and WebKitGTK, engines.mjs).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -10,4 +11,4 @@ cmake --build --preset web
 [ -f build/dev/CMakeCache.txt ] || cmake --preset dev >/dev/null
 cmake --build --preset dev --target web_reference adintro
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-node --test tests/web/appgen.test.mjs tests/web/adintro.test.mjs
+node --test tests/web/appgen.test.mjs tests/web/adintro.test.mjs tests/web/engines.test.mjs
