@@ -73,12 +73,14 @@ inline constexpr std::string_view kHelpKeys = "\n"
 inline constexpr std::string_view kHelpEnd =
     "\n"
     "Exit status:\n"
-    "  0  the intro ended, or help or version shown\n"
+    "  0  the intro ended, the still written, or help or version shown\n"
     "  1  the still could not be written\n"
-    "  2  a usage error, or no display or terminal to show it on\n";
+    "  2  a usage error, or no display or terminal to show it on\n"
+    "  129  the terminal was lost (a hang-up)\n";
 
 struct Options {
     int chosen = pc::kNoHostChosen; // a host of the registry, or kOwnHostChosen: --screenshot
+    std::string chosenBy;           // the option that made the choice: "--window"
     std::string screenshotPath;
     int passes = 0;
     bool clockGiven = false;
@@ -116,12 +118,21 @@ bool ParseClock(std::string_view text, pc::DosTime& time) {
     return true;
 }
 
+std::string OptionName(const pc::cli::Reader& reader) {
+    return "--" + std::string(reader.name);
+}
+
+[[noreturn]] void ChooseOneWay(const Options& options, const pc::cli::Reader& reader) {
+    Fail(options.chosenBy + " and " + OptionName(reader) + " clash: choose one way to show it");
+}
+
 void ReadHostOption(const pc::cli::Reader& reader, Options& options) {
     bool conflict = false;
-    const std::string_view error =
-        pc::ReadHostOption(pc::BuiltHosts(), pc::ProgramId::Adintro, reader.id, reader.value,
-                           options.chosen, conflict);
-    if (conflict) Fail("choose one way to show it");
+    const int before = options.chosen;
+    const std::string error = pc::ReadHostOption(pc::BuiltHosts(), pc::ProgramId::Adintro,
+                                                 reader.id, reader.value, options.chosen, conflict);
+    if (conflict) ChooseOneWay(options, reader);
+    if (options.chosen != before) options.chosenBy = OptionName(reader);
     if (!error.empty()) Fail(error);
 }
 
@@ -133,23 +144,30 @@ void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
     case kVersion:
         pc::cli::ExitWithText("adintro " ADINTRO_VERSION "\nTavik board advertisement intro\n");
     case kScreenshot:
-        if (!pc::Choose(options.chosen, pc::kOwnHostChosen)) Fail("choose one way to show it");
+        if (options.chosen != pc::kOwnHostChosen) {
+            if (!pc::Choose(options.chosen, pc::kOwnHostChosen)) ChooseOneWay(options, reader);
+            options.chosenBy = OptionName(reader);
+        }
         options.screenshotPath = reader.value;
-        if (options.screenshotPath.empty()) Fail("--screenshot needs a file name");
+        if (options.screenshotPath.empty())
+            Fail(pc::cli::ValueError("--screenshot needs a file name", reader.value));
         break;
     case kPasses:
         if (!ParseNumber(reader.value, 0, kMaxPasses, options.passes))
-            Fail("--passes takes a whole number from 0 to 1000000");
+            Fail(pc::cli::ValueError("--passes takes a whole number from 0 to 1000000",
+                                     reader.value));
         options.passesGiven = true;
         break;
     case kColor: {
         pc::ColourTier tier{};
-        if (!pc::ParseColourTier(reader.value, tier)) Fail("--color takes 16, 256 or 24bit");
+        if (!pc::ParseColourTier(reader.value, tier))
+            Fail(pc::cli::ValueError("--color takes 16, 256 or 24bit", reader.value));
         pc::OverrideColourTier(tier);
         break;
     }
     case kClock:
-        if (!ParseClock(reader.value, options.clock)) Fail("--clock takes a time as HH:MM:SS.hh");
+        if (!ParseClock(reader.value, options.clock))
+            Fail(pc::cli::ValueError("--clock takes a time as HH:MM:SS.hh", reader.value));
         options.clockGiven = true;
         break;
     default:
@@ -170,8 +188,10 @@ Options ParseArguments(int argc, char** argv) {
         }
     }
     if (!reader.error.empty()) Fail(reader.error);
-    if (options.chosen != pc::kOwnHostChosen && (options.passesGiven || options.clockGiven))
-        Fail("--passes and --clock go with --screenshot");
+    if (options.chosen != pc::kOwnHostChosen && options.passesGiven)
+        Fail("--passes goes only with --screenshot");
+    if (options.chosen != pc::kOwnHostChosen && options.clockGiven)
+        Fail("--clock goes only with --screenshot");
     const std::string_view error =
         pc::CheckHostOptions(pc::BuiltHosts(), pc::ProgramId::Adintro, options.chosen);
     if (!error.empty()) Fail(error);

@@ -3,6 +3,8 @@
 // options, help lines and opening come from the host registry (host_registry.h), so only the hosts
 // this binary was built with are offered. The run itself is the program flow on the emulated PC,
 // presented by the host the options choose (the terminal unless told otherwise).
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "launch.h"
 #include "platform/host.h"
 #include "platform/kit/colour.h"
 #include "platform/kit/command_line.h"
@@ -24,13 +27,13 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr std::string_view kProgram = "appgen";
 
-enum OptionId { kHelp, kVersion, kScreenshot, kKeys, kColor, kRead, kJson };
+enum OptionId { kHelp, kVersion, kScreenshot, kKeys, kColor, kRead, kJson, kLaunched };
 
 constexpr pc::cli::Option kOwnOptions[] = {
     {kHelp, "help", 'h', false}, {kVersion, "version", 'V', false},
     {kColor, "color", 0, true},  {kScreenshot, "screenshot", 0, true},
     {kKeys, "keys", 0, true},    {kRead, "read", 0, false},
-    {kJson, "json", 0, false},
+    {kJson, "json", 0, false},   {kLaunched, "launched", 0, false},
 };
 
 constexpr std::string_view kHelpHead =
@@ -49,12 +52,17 @@ constexpr pc::HelpLine kOwnHelp[] = {
     {pc::HelpPlace::Still,
      "      --screenshot=FILE  no display: run on the key bytes of --keys (as a terminal\n"
      "                         sends them) and write the last screen as a 720x400 PNG\n"
-     "      --keys=FILE        the key bytes for --screenshot\n"
+     "      --keys=FILE        the key bytes for --screenshot; ESC [ = N w in them is\n"
+     "                         a pause of N ms (ESC, a pause, q: Escape then q)\n"
      "      --read FORM...     no display: print each saved form as UTF-8 text\n"
      "      --json             with --read: one JSON object per form, its sections'\n"
      "                         labels and answers\n"},
-    {pc::HelpPlace::Info, "  -h, --help             show this help and exit\n"
-                          "  -V, --version          show the version and exit\n"},
+    {pc::HelpPlace::Info,
+     "      --launched         as the desktop entries start it: forms go to the\n"
+     "                         documents folder (XDG_DOCUMENTS_DIR), and in a\n"
+     "                         terminal the end waits for a key\n"
+     "  -h, --help             show this help and exit\n"
+     "  -V, --version          show the version and exit\n"},
 };
 
 constexpr std::string_view kHelpEnd =
@@ -68,16 +76,20 @@ constexpr std::string_view kHelpEnd =
     "Exit status:\n"
     "  0  help or version shown, the screenshot written, or every FORM read\n"
     "  1  a finished run: the form is saved\n"
-    "  2  the form could not be saved, a usage error, appgen could not start, or\n"
-    "     --read refused a file that is no form;\n"
-    "     for a caller also the time left or the idle time ran out\n";
+    "  2  the form could not be saved, a usage error, appgen could not start,\n"
+    "     --read refused a file that is no form, or --screenshot could not read its\n"
+    "     keys or write its picture; for a caller also the time left or the idle\n"
+    "     time ran out\n"
+    "  129  the terminal or the caller was lost (a hang-up): the form is not saved\n";
 
 struct Options {
     int chosen = pc::kNoHostChosen; // a host of the registry, or kOwnHostChosen: --screenshot
+    std::string chosenBy;           // the option that made the choice: "--window"
     std::string screenshotPath;
     std::string keysPath;
     bool read = false;
     bool json = false;
+    bool launched = false;
     std::vector<const char*> forms; // --read's operands, as argv holds them
 };
 
@@ -88,15 +100,29 @@ constexpr pc::HostProgram kHostProgram = {pc::ProgramId::Appgen, kProgram, appge
     std::exit(kExitUsage);
 }
 
-[[noreturn]] void ChooseOneHost() {
-    UsageError(pc::ChoiceMessage(pc::BuiltHosts(), pc::ProgramId::Appgen, "--screenshot"));
+std::string OptionName(const pc::cli::Reader& reader) {
+    return "--" + std::string(reader.name);
+}
+
+[[noreturn]] void ChooseOneHost(const Options& options, const pc::cli::Reader& reader) {
+    UsageError(options.chosenBy + " and " + OptionName(reader) + " clash: " +
+               pc::ChoiceMessage(pc::BuiltHosts(), pc::ProgramId::Appgen, "--screenshot"));
+}
+
+// Makes wanted the choice of the reader's option, or ends on a clash with an earlier one.
+void Choose(const pc::cli::Reader& reader, int wanted, Options& options) {
+    if (options.chosen == wanted) return;
+    if (!pc::Choose(options.chosen, wanted)) ChooseOneHost(options, reader);
+    options.chosenBy = OptionName(reader);
 }
 
 void ReadHostOption(const pc::cli::Reader& reader, Options& options) {
     bool conflict = false;
-    const std::string_view error = pc::ReadHostOption(
-        pc::BuiltHosts(), pc::ProgramId::Appgen, reader.id, reader.value, options.chosen, conflict);
-    if (conflict) ChooseOneHost();
+    const int before = options.chosen;
+    const std::string error = pc::ReadHostOption(pc::BuiltHosts(), pc::ProgramId::Appgen, reader.id,
+                                                 reader.value, options.chosen, conflict);
+    if (conflict) ChooseOneHost(options, reader);
+    if (options.chosen != before) options.chosenBy = OptionName(reader);
     if (!error.empty()) UsageError(error);
 }
 
@@ -108,13 +134,15 @@ void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
     case kVersion:
         pc::cli::ExitWithText("appgen " TAVIK_VERSION "\nTavik Application Generator v.30\n");
     case kScreenshot:
-        if (!pc::Choose(options.chosen, pc::kOwnHostChosen)) ChooseOneHost();
+        Choose(reader, pc::kOwnHostChosen, options);
         options.screenshotPath = reader.value;
-        if (options.screenshotPath.empty()) UsageError("--screenshot needs a file name");
+        if (options.screenshotPath.empty())
+            UsageError(pc::cli::ValueError("--screenshot needs a file name", reader.value));
         break;
     case kColor: {
         pc::ColourTier tier{};
-        if (!pc::ParseColourTier(reader.value, tier)) UsageError("--color takes 16, 256 or 24bit");
+        if (!pc::ParseColourTier(reader.value, tier))
+            UsageError(pc::cli::ValueError("--color takes 16, 256 or 24bit", reader.value));
         pc::OverrideColourTier(tier);
         break;
     }
@@ -124,9 +152,13 @@ void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
     case kJson:
         options.json = true;
         break;
+    case kLaunched:
+        options.launched = true;
+        break;
     case kKeys:
         options.keysPath = reader.value;
-        if (options.keysPath.empty()) UsageError("--keys needs a file name");
+        if (options.keysPath.empty())
+            UsageError(pc::cli::ValueError("--keys needs a file name", reader.value));
         break;
     default:
         break;
@@ -139,8 +171,16 @@ void CheckReadOptions(const Options& options) {
         UsageError("unexpected argument '" + pc::cli::Printable(options.forms[0]) + "'");
     if (!options.read) return;
     if (options.chosen != pc::kNoHostChosen)
-        UsageError("--read goes with no host option or --screenshot");
+        UsageError("--read and " + options.chosenBy +
+                   " clash: --read goes with no host option or --screenshot");
     if (options.forms.empty()) UsageError("--read needs the forms to read");
+}
+
+void CheckLaunchedOption(const Options& options) {
+    if (!options.launched) return;
+    if (options.read) UsageError("--launched and --read clash: --launched is for a run");
+    if (options.chosen == pc::kOwnHostChosen)
+        UsageError("--launched and --screenshot clash: --launched is for a run");
 }
 
 Options ReadOptions(int argc, char** argv) {
@@ -160,8 +200,11 @@ Options ReadOptions(int argc, char** argv) {
     }
     if (!reader.error.empty()) UsageError(reader.error);
     CheckReadOptions(options);
-    if ((options.chosen == pc::kOwnHostChosen) != !options.keysPath.empty())
-        UsageError("--screenshot and --keys go together");
+    CheckLaunchedOption(options);
+    if (options.chosen == pc::kOwnHostChosen && options.keysPath.empty())
+        UsageError("--screenshot needs --keys");
+    if (options.chosen != pc::kOwnHostChosen && !options.keysPath.empty())
+        UsageError("--keys goes only with --screenshot");
     const std::string_view error =
         pc::CheckHostOptions(pc::BuiltHosts(), pc::ProgramId::Appgen, options.chosen);
     if (!error.empty()) UsageError(error);
@@ -179,6 +222,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "appgen: %s\n", error.c_str());
         return kExitUsage;
     }
+    if (options.launched && !appgen::EnterDocumentsFolder(error)) {
+        std::fprintf(stderr, "appgen: %s\n", error.c_str());
+        return kExitUsage;
+    }
     static pc::Machine machine;
     pc::HostFailures failures;
     std::unique_ptr<pc::Host> host =
@@ -191,6 +238,10 @@ int main(int argc, char** argv) {
                          "appgen: this appgen was built without a terminal or window host\n");
         return kExitUsage;
     }
+    // A window whose output goes to no terminal keeps its ending itself.
+    if (options.launched && isatty(STDOUT_FILENO) != 0 &&
+        host->FileNameRules() == pc::NameRules::User)
+        host = appgen::EndAfterAKey(std::move(host));
     pc::MachineBinding binding(machine, *host);
     appgen::runApplicationGenerator();
 }

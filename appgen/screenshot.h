@@ -1,7 +1,8 @@
 // appgen without a display: runs the generator on the headless host on a file of key bytes
-// (as a terminal would send them) and writes the last screen as a 720x400 indexed PNG in the
-// VGA text palette, drawn with our text font. The form is written as in any run; a run the
-// keys leave unfinished removes its temporary file, as a hang-up would.
+// (as a terminal would send them, with pauses written as CSI = N w: N milliseconds without a
+// byte, so that an ESC before one is a lone Escape) and writes the last screen as a 720x400 indexed
+// PNG in the VGA text palette, drawn with our text font. The form is written as in any run; a run
+// the keys leave unfinished removes its temporary file, as a hang-up would.
 #pragma once
 
 #include <string>

@@ -407,7 +407,8 @@ void DiscardTextFile(TextFile* file) {
 
 int TextFilePath(const TextFile* file, char* out, std::size_t capacity) {
     if (file == nullptr || !file->open || capacity == 0) return EBADF;
-    if (!CallerRules()) return WholePath(*file, out, capacity);
+    if (!CallerRules() && CurrentHost().FolderNamesAllowed())
+        return WholePath(*file, out, capacity);
     const int written = std::snprintf(out, capacity, "%s", file->targetName);
     return written >= 0 && static_cast<std::size_t>(written) < capacity ? 0 : ENAMETOOLONG;
 }

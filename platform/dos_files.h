@@ -49,8 +49,10 @@ int RetargetTextFile(TextFile* file, const char* name);
 void DiscardTextFile(TextFile* file);
 // The path of the open file's target as the one at the keyboard is shown it: its folder's
 // absolute path and its name ("/home/q/QUILL.APP"); for a caller (NameRules::Caller) the name
-// alone ("QUILL.APP"), as a stranger is never shown the server's folders (the host still gets
-// the whole path: Host::FileSaved). Returns 0, or the errno when the folder's path cannot be had.
+// alone ("QUILL.APP"), as a stranger is never shown the server's folders, and so where the
+// host allows no folder names (Host::FolderNamesAllowed: the page's visitor has no folders,
+// only the download); the host still gets the whole path: Host::FileSaved. Returns 0, or the errno
+// when the folder's path cannot be had.
 int TextFilePath(const TextFile* file, char* out, std::size_t capacity);
 
 // Discards every open TextFile of the bound machine (if any): removes a temporary file on

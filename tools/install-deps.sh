@@ -17,8 +17,12 @@ test_packages=(x11-utils libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 # tools/caller-sandbox.sh: the telnet unit's sandbox for the sandbox tests, and strace for
 # the system calls that the unit's filter must allow.
 test_packages+=(bubblewrap strace)
+# The terminal database the abilities tests read (xterm, screen, tmux, linux, vt100, vt220, ansi).
+test_packages+=(ncurses-base)
 # bench/appgen/startup_memory_measure.py: the door it compares idle callers with.
 test_packages+=(socat dialog)
+# tests/programs/launchers_test.cpp: the desktop entries validated.
+test_packages+=(desktop-file-utils)
 # The web page: its compiler, the browsers its tests drive (Chromium; WebKitGTK through its
 # WebDriver, under Xvfb); npm where node came without it.
 web_packages=(emscripten chromium webkit2gtk-driver)

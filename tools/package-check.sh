@@ -4,7 +4,7 @@
 #   - `cmake --install --prefix /usr` into a staging folder puts exactly the files of
 #     packaging/installed-files.txt in place, with their modes;
 #   - the icons are square RGBA PNGs of the size their folder names;
-#   - the desktop entries pass desktop-file-validate;
+#   - the desktop entries pass desktop-file-validate, and name installed icons and programs;
 #   - the manual pages lint clean (mandoc, groff) and man renders them without a warning;
 #   - the telnet service's unit has an exposure of at most 1.5 in `systemd-analyze security`;
 #   - cpack makes tavik_VERSION_ARCH.deb holding the same files, owned by root, with the
@@ -111,8 +111,22 @@ for icon in "$stage"/usr/share/icons/hicolor/*x*/apps/adintro.png; do
 done
 
 echo "== package: desktop entries"
+# The entry's Icon= is an installed icon of the hicolor theme, and the first word of its Exec=
+# an installed program.
+icon_installed() {
+  local icon
+  icon=$(sed -n 's/^Icon=//p' "$1")
+  compgen -G "$stage/usr/share/icons/hicolor/*/apps/$icon.*" >/dev/null
+}
+exec_installed() {
+  local program
+  program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$1" | head -n 1)
+  [ -x "$stage/usr/$bindir/$program" ]
+}
 for entry in "$stage"/usr/share/applications/*.desktop; do
   check "desktop-file-validate ${entry##*/}" desktop-file-validate "$entry"
+  check "${entry##*/}: its icon is installed" icon_installed "$entry"
+  check "${entry##*/}: its program is installed" exec_installed "$entry"
 done
 
 echo "== package: manual pages"

@@ -9,6 +9,7 @@ cd "$top"
 cmake --preset web >/dev/null
 cmake --build --preset web
 [ -f build/dev/CMakeCache.txt ] || cmake --preset dev >/dev/null
-cmake --build --preset dev --target web_reference adintro
+cmake --build --preset dev --target web_reference adintro appgen
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-node --test tests/web/appgen.test.mjs tests/web/adintro.test.mjs tests/web/engines.test.mjs
+node --test tests/web/appgen.test.mjs tests/web/adintro.test.mjs tests/web/page.test.mjs \
+  tests/web/engines.test.mjs

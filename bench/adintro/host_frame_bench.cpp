@@ -6,6 +6,8 @@
 //                        window they update.
 //   PixelFrame/C/R/step  view cells and the diff encoding for a C x R terminal, presenting
 //                        every step-th retrace; bytes/frame against a full repaint.
+//   PixelTier/C/R/T      the same at every retrace in colour tier T: 0 24-bit, 1 256,
+//                        2 16, 3 8 colours.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -67,13 +69,12 @@ BENCHMARK(WindowFrame)
 #endif
 
 #ifdef TAVIK_HAVE_PIXEL_TERMINAL
-void PixelFrame(benchmark::State& state) {
-    const int columns = static_cast<int>(state.range(0));
-    const int rows = static_cast<int>(state.range(1));
-    const auto step = static_cast<std::size_t>(state.range(2));
+void MeasurePixelFrames(benchmark::State& state, int columns, int rows, std::size_t step,
+                        pc::ColourTier tier) {
     const std::vector<pc::Vga>& frames = Frames();
     auto view = std::make_unique<pc::PixelView>();
     auto out = std::make_unique<pc::PixelFrameBuffer>();
+    view->tier = tier;
     pc::ResizePixelView(*view, columns, rows);
     // A full repaint of a typical frame, for comparison.
     pc::BuildPixelCells(*view, frames[frames.size() / 2]);
@@ -95,12 +96,33 @@ void PixelFrame(benchmark::State& state) {
     state.counters["full repaint bytes"] = fullBytes;
     state.counters["KB/s at 70 Hz"] = perPresent * 70.0863 / static_cast<double>(step) / 1000.0;
 }
+
+void PixelFrame(benchmark::State& state) {
+    MeasurePixelFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                       static_cast<std::size_t>(state.range(2)), pc::ColourTier::TrueColour);
+}
 BENCHMARK(PixelFrame)
     ->Args({320, 100, 1})
     ->Args({320, 100, 2})
     ->Args({160, 50, 1})
     ->Args({160, 50, 2})
     ->Args({80, 25, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+constexpr pc::ColourTier kBenchTiers[] = {pc::ColourTier::TrueColour, pc::ColourTier::Xterm256,
+                                          pc::ColourTier::Ansi16, pc::ColourTier::Ansi8};
+
+void PixelTier(benchmark::State& state) {
+    MeasurePixelFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 1,
+                       kBenchTiers[static_cast<std::size_t>(state.range(2))]);
+}
+BENCHMARK(PixelTier)
+    ->Args({320, 100, 0})
+    ->Args({320, 100, 1})
+    ->Args({320, 100, 2})
+    ->Args({320, 100, 3})
+    ->Args({80, 25, 2})
+    ->Args({80, 25, 3})
     ->Unit(benchmark::kMicrosecond);
 #endif
 

@@ -2,7 +2,7 @@
 """What appgen costs as it starts and while it waits, against a plain program and a door.
 
   1. Start-up to the first screen on a pseudo-terminal (80x25, xterm-256color): from the fork
-     to the end of the first frame (the end of its synchronized update), against a C++ hello
+     to the end of the first frame (the DECRQM query it ends with), against a C++ hello
      world compiled here (std::cout), from the fork to its line. Goal: appgen's median at most
      1.1 times the hello world's.
   2. The private memory of an idle telnet caller at its first screen: Private_Clean +
@@ -43,7 +43,7 @@ PSS_RUNS = int(sys.argv[4]) if len(sys.argv) > 4 else 3
 
 START_RATIO_GOAL = 1.1
 PRIVATE_GOAL_KB = 400
-FRAME_END = b"\x1b[?2026l"  # the end of a synchronized update: the first frame is whole
+FRAME_END = b"\x1b[?2026$p"  # the query that ends the first frame: the frame is whole
 TIMEOUT_SECONDS = 10
 # A telnet caller's answer to CSI 6n, without which appgen's first screen never goes out.
 CURSOR_REPORT = b"\x1b[1;1R"

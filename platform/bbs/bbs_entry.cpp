@@ -127,10 +127,31 @@ std::string_view ReadBbsOption(ProgramId, std::size_t index, std::string_view va
     }
 }
 
+// The caller options given, as a usage error names them: "--door and --telnet".
+std::string CallerOptionsGiven() {
+    std::string given;
+    const auto add = [&given](bool was, const char* name) {
+        if (!was) return;
+        if (!given.empty()) given += " and ";
+        given += name;
+    };
+    add(!choice.doorPath.empty(), "--door");
+    add(choice.doorStdio, "--door-stdio");
+    add(choice.telnet, "--telnet");
+    return given;
+}
+
 std::string_view CheckBbsOptions(ProgramId, bool) {
-    if (choice.ansiBbs && Caller()) return "--ansi-bbs is for this terminal, not for callers";
-    if (!Caller() && (!choice.formsPath.empty() || !choice.logPath.empty()))
-        return "--forms and --log are for callers (--door, --door-stdio, --telnet)";
+    static std::string error;
+    if (choice.ansiBbs && Caller()) {
+        error = "--ansi-bbs is for this terminal, not with a caller's " + CallerOptionsGiven();
+        return error;
+    }
+    if (!Caller() && (!choice.formsPath.empty() || !choice.logPath.empty())) {
+        error = choice.formsPath.empty() ? "--log" : "--forms";
+        error += " goes only with a caller's --door, --door-stdio or --telnet";
+        return error;
+    }
     return {};
 }
 

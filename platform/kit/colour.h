@@ -7,15 +7,31 @@
 //   16 colours  DOS numbers its colours blue=1, green=2, red=4 (bits 0-2), ANSI red=1,
 //               green=2, blue=4, so the ANSI colour is the DOS colour with bits 0 and 2
 //               swapped. Foregrounds 30-37, bright ones (8-15) 90-97, never bold;
-//               backgrounds 40-47.
+//               backgrounds 40-47, bright ones (the pixel terminal's) 100-107.
+//   8 colours   The 16 colours on a terminal that knows only 30-37 and 40-47: a bright
+//               foreground is SGR 1 (bold) with 30-37, so only SGR 0 turns it off; a
+//               background is one of the 8 dark colours 40-47.
 //   256 colours The index of the xterm palette nearest to the VGA colour (squared RGB
 //               distance), from the 6x6x6 cube (16 + 36r + 6g + b, levels 0, 95, 135, 175,
 //               215, 255) and the grey ramp (232-255, level 8 + 10k). Entries 0-15 are left
 //               out: every terminal sets those to colours of its own. 38;5;n and 48;5;n.
 //   24-bit      The exact VGA colour: 38;2;r;g;b and 48;2;r;g;b.
+// A colour in the 16- and 8-colour tiers is the VGA text colour nearest to it (squared RGB
+// distance, the lower DOS number on a tie).
 //
 // The tier of a run is the --color option's when one was given (OverrideColourTier), else
-// what COLORTERM and TERM say (ColourTierFromEnvironment).
+// what COLORTERM, TERM and the terminal's terminfo entry say (ColourTierFromEnvironment). A
+// 16-colour tier, asked for or found, is written in 8 colours on a terminal of the 8-colour
+// kind: one whose 100-107 give no bright background (the Linux console shows plain ones,
+// ANSI.SYS-era terminals none) and whose 90-97 may be unknown. A terminal is of that kind when
+//   TERM is linux, ansi, pcansi, cons25 or mach, or one of their variants (linux-m, ansi.sys,
+//   cons25-debian: the name, then '-' or '.'), whatever the entry's colour count; or
+//   its entry gives fewer than 16 colours (or none) and TERM is not of a family known to take
+//   the bright colours: xterm, vte, gnome, konsole, tmux, screen, rxvt, putty, alacritty,
+//   kitty, foot, st, mlterm, mintty, iterm, wezterm, contour, Eterm (their entries say 8, as
+//   xterm's and screen's do, yet they all take 90-97 and 100-107).
+// A TERM the database does not know is taken to take them. The ANSI-BBS profile
+// (output_profile.h) writes its colours in 8 colours whatever the tier.
 #pragma once
 
 #include <array>
@@ -25,10 +41,11 @@
 
 #include "byte_buffer.h"
 #include "escapes.h"
+#include "terminfo.h"
 
 namespace pc {
 
-enum class ColourTier : std::uint8_t { Ansi16, Xterm256, TrueColour };
+enum class ColourTier : std::uint8_t { Ansi16, Xterm256, TrueColour, Ansi8 };
 
 struct Rgb {
     std::uint8_t red = 0;
@@ -131,6 +148,24 @@ inline constexpr std::array<std::uint8_t, 16> kTextXterm256 = [] {
 static_assert(kTextXterm256[6] == 130, "brown is cube entry (3, 1, 0)");
 static_assert(kTextXterm256[7] == 248 && kTextXterm256[8] == 240, "the greys use the ramp");
 
+// The VGA text colour (DOS number) nearest to the colour; the lower number wins a tie.
+constexpr int NearestTextColour(const Rgb& colour) {
+    int best = 0;
+    int bestDistance = SquaredRgbDistance(kTextPalette[0].red, kTextPalette[0].green,
+                                          kTextPalette[0].blue, colour);
+    for (std::size_t index = 1; index < kTextPalette.size(); ++index) {
+        const Rgb& entry = kTextPalette[index];
+        const int distance = SquaredRgbDistance(entry.red, entry.green, entry.blue, colour);
+        if (distance < bestDistance) {
+            best = static_cast<int>(index);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+static_assert(NearestTextColour({0xAA, 0x55, 0x00}) == 6, "brown is itself");
+static_assert(NearestTextColour({0xFF, 0x00, 0x00}) == 4, "pure red is nearer AA0000 than FF5555");
+
 // SGR parameter forms (without CSI and the final m).
 
 // 38;2;r;g;b or 48;2;r;g;b; selector is kSgrExtendedForeground or kSgrExtendedBackground.
@@ -158,7 +193,8 @@ void AppendIndexedColour(ByteBuffer<Capacity>& out, int selector, int index) {
 enum class ColourLayer : std::uint8_t { Foreground, Background };
 
 // A text colour: a foreground (DOS colour 0-15) or a background (0-7, the attribute's bits
-// 4-6). Black is sent as a real black, never as the terminal's default colour.
+// 4-6). Black is sent as a real black, never as the terminal's default colour. The 8-colour
+// tier's bright foreground is "1;3n": it belongs in a full setting, after SGR 0.
 template <std::size_t Capacity>
 void AppendTextColour(ByteBuffer<Capacity>& out, int dosColour, ColourLayer layer,
                       ColourTier tier) {
@@ -174,6 +210,14 @@ void AppendTextColour(ByteBuffer<Capacity>& out, int dosColour, ColourLayer laye
         out.AppendNumber(base + AnsiColourIndex(dosColour));
         return;
     }
+    case ColourTier::Ansi8:
+        if (!background && (colour & 8) != 0) {
+            out.AppendNumber(escapes::kSgrBold);
+            out.AppendByte(';');
+        }
+        out.AppendNumber((background ? escapes::kSgrBackground : escapes::kSgrForeground) +
+                         AnsiColourIndex(dosColour));
+        return;
     case ColourTier::Xterm256:
         AppendIndexedColour(out, selector, kTextXterm256[colour]);
         return;
@@ -188,17 +232,29 @@ void AppendTextColour(ByteBuffer<Capacity>& out, int dosColour, ColourLayer laye
 //                                               on; tmux converts it)
 //   COLORTERM truecolor or 24bit, any case    -> 24-bit
 //   TERM ending in -256color                  -> 256
-//   anything else                             -> 16
-// A variable that is empty counts as unset; nullptr is unset.
-ColourTier ColourTierFromEnvironment(const char* colorTerm, const char* term);
+//   terminfo colour count 2^24 or more        -> 24-bit (direct-colour entries: xterm-direct)
+//   terminfo colour count 256 or more         -> 256
+//   anything else                             -> 16, written in 8 colours on a terminal of
+//                                               the 8-colour kind (see above)
+// A variable that is empty counts as unset; nullptr is unset. colourCount is max_colors of
+// TERM's entry (terminfo.h), kColourCountUnknown when there is none.
+ColourTier ColourTierFromEnvironment(const char* colorTerm, const char* term,
+                                     int colourCount = kColourCountUnknown);
 
-// The --color option's value: "16", "256" or "24bit". False for anything else.
+// The rule above for a terminal of this TERM and colour count: true when it is of the
+// 8-colour kind.
+bool EightColourTerminal(const char* term, int colourCount);
+
+// The --color option's value: "16", "256" or "24bit". False for anything else. "16" is
+// written in 8 colours on a terminal of the 8-colour kind (TerminalColourTier).
 bool ParseColourTier(std::string_view text, ColourTier& tier);
 
 // Sets the tier for the rest of the run, over what the environment says.
 void OverrideColourTier(ColourTier tier);
 
-// The override when one was set, else the environment's tier (COLORTERM, TERM).
+// The override when one was set, else the environment's tier (COLORTERM, TERM and TERM's
+// terminfo colour count); a 16-colour tier becomes the 8-colour one on a terminal of that
+// kind.
 ColourTier TerminalColourTier();
 
 } // namespace pc

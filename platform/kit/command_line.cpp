@@ -40,6 +40,7 @@ Reader::Reader(int argc, char** argv, std::span<const Option> options)
     : argc_(argc), argv_(argv), options_(options) {}
 
 bool Reader::Next() {
+    name = {};
     value = {};
     if (next_ >= argc_ || !error.empty()) return false;
     const std::string_view argument = argv_[next_++];
@@ -59,28 +60,29 @@ bool Reader::Next() {
         error = "unexpected argument '" + Printable(argument) + "'";
         return false;
     }
-    std::string_view name = isLong ? argument.substr(2) : argument.substr(1);
+    std::string_view given = isLong ? argument.substr(2) : argument.substr(1);
     std::string_view inlineValue;
     bool hasInlineValue = false;
     if (isLong) {
-        const std::size_t equals = name.find('=');
+        const std::size_t equals = given.find('=');
         if (equals != std::string_view::npos) {
-            inlineValue = name.substr(equals + 1);
-            name = name.substr(0, equals);
+            inlineValue = given.substr(equals + 1);
+            given = given.substr(0, equals);
             hasInlineValue = true;
         }
     }
-    const Option* option = isLong ? FindLong(options_, name) : FindShort(options_, name[0]);
+    const Option* option = isLong ? FindLong(options_, given) : FindShort(options_, given[0]);
     if (option == nullptr) {
         error = "unknown option '" + Printable(argument) + "'";
         return false;
     }
     id = option->id;
+    name = option->name;
     const std::string shown =
         isLong ? "--" + std::string(option->name) : std::string("-") + option->shortName;
     if (!option->takesValue) {
         if (hasInlineValue) {
-            error = "option '" + shown + "' takes no value";
+            error = "option '" + shown + "' takes no value: '" + Printable(argument) + "'";
             return false;
         }
         return true;
@@ -115,6 +117,12 @@ std::string Printable(std::string_view argument) {
         argument.remove_prefix(length);
     }
     return shown;
+}
+
+std::string ValueError(std::string_view rule, std::string_view value) {
+    std::string error(rule);
+    error += value.empty() ? ", not an empty value" : ", not '" + Printable(value) + "'";
+    return error;
 }
 
 void ExitWithText(std::string_view text) {

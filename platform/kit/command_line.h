@@ -35,6 +35,7 @@ struct Reader {
 
     bool takesOperands = false; // set before the first Next(): appgen --read FORM...
     int id = 0;
+    std::string_view name; // the long name of the option read, without the dashes
     std::string_view value;
     std::string error;
 
@@ -49,6 +50,10 @@ struct Reader {
 // The argument as it may be shown on a terminal: printable ASCII and UTF-8 as they are,
 // control bytes and stray bytes as \xNN.
 std::string Printable(std::string_view argument);
+
+// A value an option refuses, named: "RULE, not 'VALUE'" ("--color takes 16, 256 or 24bit,
+// not '32'"), or "RULE, not an empty value".
+std::string ValueError(std::string_view rule, std::string_view value);
 
 // Writes text to standard output and ends the process with status 0 (--help, --version).
 [[noreturn]] void ExitWithText(std::string_view text);

@@ -41,6 +41,12 @@ inline constexpr std::string_view kCrLf = "\r\n";
 // Synchronized update (DEC private mode 2026): the terminal shows the frame when it ends.
 inline constexpr std::string_view kBeginSynchronizedUpdate = "\x1b[?2026h";
 inline constexpr std::string_view kEndSynchronizedUpdate = "\x1b[?2026l";
+// DECRQM: asks whether the terminal has mode 2026. It answers DECRPM, CSI ? 2026 ; n $ y, n 1
+// (set) or 2 (reset) when it has the mode, 0 or 4 when it has not; many never answer.
+inline constexpr std::string_view kRequestSynchronizedUpdateMode = "\x1b[?2026$p";
+inline constexpr int kSynchronizedUpdateMode = 2026;
+inline constexpr int kModeSet = 1;
+inline constexpr int kModeReset = 2;
 
 // Finals: CSI n C forward, CSI n D back, CSI n X erase n cells, CSI row;col H position.
 inline constexpr char kCursorForwardFinal = 'C';
@@ -52,10 +58,12 @@ inline constexpr char kSgrFinal = 'm';
 // SGR parameters: 16-colour foreground 30-37 / bright 90-97, background 40-47; extended
 // colours 38 (foreground) and 48 (background), then 5;n for palette entry n or 2;r;g;b.
 // SGR 1 (bold) is how an ANSI-BBS terminal shows a bright foreground.
+inline constexpr int kSgrReset = 0;
 inline constexpr int kSgrBold = 1;
 inline constexpr int kSgrForeground = 30;
 inline constexpr int kSgrBrightForeground = 90;
 inline constexpr int kSgrBackground = 40;
+inline constexpr int kSgrBrightBackground = 100;
 inline constexpr int kSgrExtendedForeground = 38;
 inline constexpr int kSgrExtendedBackground = 48;
 inline constexpr int kSgrRgbColour = 2;

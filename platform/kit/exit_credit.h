@@ -16,7 +16,8 @@ namespace pc {
 // The credit line (the top row) in this tier, appended to out.
 void EncodeCreditLine(const TextScreen& text, ColourTier tier, FrameBytes& out);
 
-// The credit line in the run's tier to stdout, in one write.
+// The credit line in the run's tier to stdout, in one write; at the top of a cleared screen
+// when the tty's terminal has no alternate screen (tty::Abilities).
 void PrintCreditLine(const TextScreen& text);
 
 } // namespace pc

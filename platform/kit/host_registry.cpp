@@ -93,19 +93,23 @@ bool Choose(int& chosen, int wanted) {
     return true;
 }
 
-std::string_view ReadHostOption(std::span<const HostEntry* const> hosts, ProgramId program, int id,
-                                std::string_view value, int& chosen, bool& choiceConflict) {
+std::string ReadHostOption(std::span<const HostEntry* const> hosts, ProgramId program, int id,
+                           std::string_view value, int& chosen, bool& choiceConflict) {
     choiceConflict = false;
     const auto number = static_cast<std::size_t>(id - kFirstHostOptionId);
     const std::size_t h = number / kMaxHostOptions;
     const std::size_t index = number % kMaxHostOptions;
     if (id < kFirstHostOptionId || h >= hosts.size()) return "unknown option";
     const HostEntry& host = *hosts[h];
-    if (OfferOf(host, program).options[index].chooses && !Choose(chosen, static_cast<int>(h))) {
+    const HostOption& option = OfferOf(host, program).options[index];
+    if (option.chooses && !Choose(chosen, static_cast<int>(h))) {
         choiceConflict = true;
         return {};
     }
-    return host.readOption != nullptr ? host.readOption(program, index, value) : std::string_view{};
+    if (host.readOption == nullptr) return {};
+    const std::string_view error = host.readOption(program, index, value);
+    if (error.empty()) return {};
+    return option.takesValue ? cli::ValueError(error, value) : std::string(error);
 }
 
 std::string_view CheckHostOptions(std::span<const HostEntry* const> hosts, ProgramId program,

@@ -120,10 +120,10 @@ std::string HelpText(std::span<const HostEntry* const> hosts, ProgramId program,
 bool Choose(int& chosen, int wanted);
 
 // A host option read by cli::Reader (an id from kFirstHostOptionId on): chooses its host when
-// it does, then the host reads it. Empty, or the usage error; choiceConflict is set when it
-// chose against an earlier choice.
-std::string_view ReadHostOption(std::span<const HostEntry* const> hosts, ProgramId program, int id,
-                                std::string_view value, int& chosen, bool& choiceConflict);
+// it does, then the host reads it. Empty, or the usage error (a refused value named in it,
+// cli::ValueError); choiceConflict is set when it chose against an earlier choice.
+std::string ReadHostOption(std::span<const HostEntry* const> hosts, ProgramId program, int id,
+                           std::string_view value, int& chosen, bool& choiceConflict);
 
 // Each host's check of the options' combination, in order: "" or the first usage error.
 std::string_view CheckHostOptions(std::span<const HostEntry* const> hosts, ProgramId program,

@@ -29,6 +29,10 @@ constexpr std::uint8_t kRxvtCtrlShiftFinal = '@'; // CSI n @: Ctrl+Shift + key n
 constexpr std::uint8_t kKeypadEnterFinal = 'M';   // SS3 M: keypad Enter
 constexpr std::uint8_t kCursorReportFinal = 'R';  // CSI row ; column R; also F3
 constexpr int kLargestModifierParameter = 16;     // 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8
+constexpr std::uint8_t kPrivateMarker = '?';      // CSI ? ...: a DEC private sequence
+constexpr std::uint8_t kModeReportFinal = 'y';    // DECRPM: CSI ? mode ; value $ y
+constexpr std::uint8_t kModeReportIntermediate = '$';
+constexpr int kLargestReportValue = 100000; // a mode or value with more digits is no answer
 
 struct FinalKey {
     char final;
@@ -204,6 +208,39 @@ std::uint8_t RxvtSuffixModifiers(std::uint8_t final) {
     }
 }
 
+// The DECRPM answer for synchronized updates: "[" "?" 2026 ";" 1 or 2 "$", then the final.
+void NoteModeReport(KeyDecoder& decoder, std::uint8_t final) {
+    const std::size_t start = ParameterStart(decoder);
+    if (AltPrefix(decoder) || final != kModeReportFinal || decoder.pendingSize < start + 4 ||
+        decoder.pending[start] != kPrivateMarker ||
+        decoder.pending[decoder.pendingSize - 1] != kModeReportIntermediate) {
+        return;
+    }
+    int values[2] = {-1, -1};
+    int count = 0;
+    for (std::size_t i = start + 1; i + 1 < decoder.pendingSize; ++i) {
+        const std::uint8_t byte = decoder.pending[i];
+        if (byte == kParameterSeparator && count == 0 && values[0] >= 0) {
+            count = 1;
+        } else if (IsDigit(byte) && values[count] < kLargestReportValue) {
+            values[count] = (values[count] < 0 ? 0 : values[count]) * 10 + (byte - '0');
+        } else {
+            return;
+        }
+    }
+    const bool hasMode = values[1] == escapes::kModeSet || values[1] == escapes::kModeReset;
+    if (values[0] == escapes::kSynchronizedUpdateMode && hasMode)
+        decoder.answers |= kAnswerSynchronizedUpdates;
+}
+
+// rxvt's CSI n $ carries one number alone; with a private marker or a separator the `$` is
+// an intermediate byte (a DECRPM answer's), and the sequence goes on to its final.
+bool OneNumber(const KeyDecoder& decoder) {
+    for (std::size_t i = ParameterStart(decoder); i < decoder.pendingSize; ++i)
+        if (!IsDigit(decoder.pending[i])) return false;
+    return true;
+}
+
 void DispatchCsi(const KeyDecoder& decoder, std::uint8_t final, DecodedKeys& out) {
     const Parameters parameters = ParseParameters(decoder, ParameterStart(decoder));
     if (!parameters.valid) return;
@@ -338,8 +375,7 @@ bool SequenceByte(KeyDecoder& decoder, std::uint8_t byte, DecodedKeys& out) {
     const bool csi = decoder.phase == DecoderPhase::Csi;
     const std::size_t parameterStart = ParameterStart(decoder);
     const bool noParameters = decoder.pendingSize == parameterStart;
-    const bool rxvtShift = csi && byte == kRxvtShiftFinal && !noParameters &&
-                           IsDigit(decoder.pending[decoder.pendingSize - 1]);
+    const bool rxvtShift = csi && byte == kRxvtShiftFinal && !noParameters && OneNumber(decoder);
     if (csi && noParameters && byte == kCsiIntro) {
         Push(decoder, byte);
         decoder.phase = DecoderPhase::CsiBracket;
@@ -347,6 +383,7 @@ bool SequenceByte(KeyDecoder& decoder, std::uint8_t byte, DecodedKeys& out) {
         if (!csi) {
             DispatchSs3(decoder, byte, out);
         } else if (!TakeCursorReport(decoder, byte)) {
+            NoteModeReport(decoder, byte);
             DispatchCsi(decoder, byte, out);
         }
         decoder.phase = DecoderPhase::Ground;

@@ -23,6 +23,13 @@
 // R), so that one is a report only while the host awaits one (cursorReportAwaited) and Shift,
 // Ctrl or Alt+F3 otherwise; every other row and column is a report always, since no key sends
 // it (the standard read has no key for an F3 with a row).
+//
+// Answers: the terminal's answer to a query is input too. A report (CSI ? 2026 ; 1 $ y, and
+// any CSI whose `$` follows more than one number) is swallowed whole like any sequence the
+// decoder does not know, its intermediate `$` included, so no byte of it becomes a key however
+// late it comes (rxvt's CSI n $ is Shift + key n); the answer to the DECRQM query for
+// synchronized updates (CSI ? 2026 ; 1 $ y or ; 2 $ y: the terminal has mode 2026) is noted in
+// KeyDecoder::answers for the presenter.
 #pragma once
 
 #include <array>
@@ -67,7 +74,11 @@ struct KeyDecoder {
     char32_t utf8Min = 0;             // smallest code point the lead byte allows (overlong check)
     bool cursorReportAwaited = false; // set by the host while an answer to CSI 6n may come
     std::uint32_t cursorReports = 0;  // cursor-position reports taken, counted on
+    std::uint8_t answers = 0;         // kAnswer* bits: what the terminal has said about itself
 };
+
+// KeyDecoder::answers: the terminal has synchronized updates (DECRPM for mode 2026).
+inline constexpr std::uint8_t kAnswerSynchronizedUpdates = 1u;
 
 struct DecodedKeys {
     std::array<Keystroke, kMaxKeysPerFeed> keys{};

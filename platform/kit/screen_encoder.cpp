@@ -90,6 +90,8 @@ struct Encoder {
         return screen.cells[static_cast<std::size_t>(CellOffset(column, row) + 1)];
     }
     bool AnsiBbs() const { return options.profile == Profile::AnsiBbs; }
+    // Bright foregrounds as bold, SGR 0 to end them: the ANSI-BBS profile and the 8-colour tier.
+    bool BoldBright() const { return AnsiBbs() || options.colourTier == ColourTier::Ansi8; }
     std::string_view Glyph(std::uint8_t character) const {
         return GlyphBytes(character, options.charset, options.profile);
     }
@@ -242,13 +244,14 @@ void AppendAnsiBbsColours(std::uint8_t attribute, FrameBytes& out) {
 }
 
 void AppendFullColours(const Encoder& encoder, std::uint8_t attribute) {
-    if (encoder.AnsiBbs())
+    if (encoder.BoldBright())
         AppendAnsiBbsColours(attribute, encoder.out);
     else
         AppendAttributeColours(attribute, encoder.options.colourTier, encoder.out);
 }
 
-// ANSI-BBS pen change: bold can only be turned off by SGR 0, which takes the full setting.
+// ANSI-BBS and 8-colour pen change: bold can only be turned off by SGR 0, which takes the
+// full setting.
 void SetAnsiBbsPen(Encoder& encoder, std::uint8_t attribute, bool foreground, bool background) {
     ShownTerminal& shown = encoder.shown;
     FrameBytes& out = encoder.out;
@@ -300,7 +303,7 @@ void SetPen(Encoder& encoder, std::uint8_t attribute, bool blankOnly) {
         !blankOnly && AttributeForeground(shown.pen) != AttributeForeground(attribute);
     const bool background = AttributeBackground(shown.pen) != AttributeBackground(attribute);
     if (!foreground && !background) return;
-    if (encoder.AnsiBbs()) {
+    if (encoder.BoldBright()) {
         SetAnsiBbsPen(encoder, attribute, foreground, background);
         return;
     }
@@ -471,7 +474,8 @@ void EncodeCursor(Encoder& encoder) {
     const int row = Clamp(encoder.screen.cursorRow, 1, encoder.options.shownRows) - 1;
     MoveTo(encoder, column, row);
     if (!shown.cursorStateKnown || !shown.cursorVisible) {
-        if (!encoder.AnsiBbs()) out.Append(escapes::kUnderlineCursor);
+        if (!encoder.AnsiBbs() && encoder.options.abilities.cursorShapes)
+            out.Append(escapes::kUnderlineCursor);
         out.Append(escapes::kShowCursor);
     }
     shown.cursorVisible = true;
@@ -536,7 +540,8 @@ void EncodeFrame(const TextScreen& screen, ShownTerminal& shown, const EncoderOp
     shown.cellsKnown = true;
     shown.cellRows = clamped.shownRows;
     EncodeCursor(encoder);
-    if (clamped.profile == Profile::Xterm) WrapInSynchronizedUpdate(out, start);
+    if (clamped.profile == Profile::Xterm && clamped.abilities.synchronizedUpdates)
+        WrapInSynchronizedUpdate(out, start);
 }
 
 void AppendAttributeColours(std::uint8_t attribute, ColourTier tier, FrameBytes& out) {

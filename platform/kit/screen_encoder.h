@@ -8,8 +8,10 @@
 // shortest colour change. Blank cells (0x00, 0x20, 0xFF) show only their background, so a
 // blank whose foreground alone changed costs nothing.
 //
-// Colours go through colour.h in the tier of the options (16, 256 or 24-bit); backgrounds are
-// bits 4-6 of the attribute, the blink bit 7 is never set. A terminal of 24 rows shows rows
+// Colours go through colour.h in the tier of the options (8, 16, 256 or 24-bit); backgrounds
+// are bits 4-6 of the attribute, the blink bit 7 is never set, so they are 40-47 in the 8- and
+// 16-colour tiers alike. The 8-colour tier changes the pen as the ANSI-BBS profile does below
+// (bright foregrounds as bold, SGR 0 to end them). A terminal of 24 rows shows rows
 // 1-24 while row 25 is not in use (RowsToShow); row 25 then stays in the machine only.
 //
 // Glyphs go out in the options' charset, sequences in their profile (output_profile.h). In the
@@ -28,6 +30,7 @@
 #include "colour.h"
 #include "output_profile.h"
 #include "platform/pc.h"
+#include "terminal_abilities.h"
 
 namespace pc {
 
@@ -41,6 +44,9 @@ struct EncoderOptions {
     int shownRows = kTextRows;
     Charset charset = Charset::Utf8;
     Profile profile = Profile::Xterm;
+    // The xterm profile's cursor shape and synchronized updates go out only when the
+    // terminal has them (terminal_abilities.h).
+    TerminalAbilities abilities = kFullAbilities;
 };
 
 struct ShownTerminal {
@@ -63,8 +69,8 @@ struct ShownTerminal {
 inline constexpr std::size_t kMaxFrameBytes = 128 * 1024;
 using FrameBytes = ByteBuffer<kMaxFrameBytes>;
 
-// Frames larger than this go inside a synchronized update (DEC mode 2026), so a terminal
-// that knows it shows the new screen at once instead of row by row.
+// Frames larger than this go inside a synchronized update (DEC mode 2026) on a terminal that
+// has it, which then shows the new screen at once instead of row by row.
 inline constexpr std::size_t kSynchronizedFrameBytes = 512;
 
 // Forgets everything the terminal shows: the next frame clears and repaints.

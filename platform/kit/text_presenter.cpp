@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "clocks.h"
+#include "escapes.h"
 #include "keyboard_feed.h"
 
 namespace pc {
@@ -37,7 +38,25 @@ std::size_t TextPresenter::TakeInput(Machine& machine, bool mayRead) {
     const std::size_t capacity = std::min(static_cast<std::size_t>(room), kMaxFeedBytes);
     const std::size_t size = mayRead && capacity > 0 ? link_.Read(machine, bytes, capacity) : 0;
     const std::int64_t decoderNow = MonotonicNanoseconds() / decoderClockDivisor_;
-    return FeedKeyboard(decoder_, bytes, size, options_.charset, decoderNow, machine);
+    const std::size_t keystrokes =
+        FeedKeyboard(decoder_, bytes, size, options_.charset, decoderNow, machine);
+    TakeAnswers();
+    return keystrokes;
+}
+
+// From the frame after the terminal's answer on, large frames are synchronized.
+void TextPresenter::TakeAnswers() {
+    if ((decoder_.answers & kAnswerSynchronizedUpdates) != 0)
+        options_.abilities.synchronizedUpdates = true;
+}
+
+// The DECRQM query rides at the end of the first frame that goes out; nothing waits for the
+// answer (the decoder takes it whenever it comes).
+void TextPresenter::AskOnce() {
+    if (asked_ || options_.profile != Profile::Xterm || !options_.abilities.askSynchronizedUpdates)
+        return;
+    frame_.Append(escapes::kRequestSynchronizedUpdateMode);
+    asked_ = true;
 }
 
 // With overflow dropped the link is always read; otherwise only while the buffer has room.
@@ -83,6 +102,7 @@ void TextPresenter::Present(Machine& machine, const TextScreen& screen) {
     EncodeFrame(screen, shown_, options_, frame_);
     // Cannot happen at 80x25; the next frame draws everything if it does.
     if (frame_.overflowed) Forget();
+    if (!frame_.overflowed) AskOnce();
     if (frame_.size > 0) link_.Write(frame_.View());
 }
 

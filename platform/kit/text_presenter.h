@@ -9,7 +9,10 @@
 // negotiation too (telnet) is read always, whatever the keyboard buffer holds, the keys beyond
 // the buffer dropped as the BIOS dropped them (InputOverflow::Dropped); a tty keeps them.
 // Present: what the terminal shows (ShownTerminal) against the machine's screen, the changes
-// encoded into the presenter's frame (screen_encoder.h) and handed to the link in one write.
+// encoded into the presenter's frame (screen_encoder.h) and handed to the link in one write;
+// the first frame ends with the DECRQM query for synchronized updates when the options'
+// abilities ask it (terminal_abilities.h), and a positive answer, taken out of the input by
+// the key decoder whenever it comes, turns them on for the frames after.
 // Input: no more bytes read than the keyboard buffer can take (one keystroke per byte, plus
 // what the decoder's pending bytes may still give; with overflow dropped, a full read), through
 // the key decoder on a clock the host may slow down (a network delivers escape sequences in
@@ -106,13 +109,17 @@ class TextPresenter {
     std::int64_t DecoderDeadline() const;
 
   private:
+    void TakeAnswers();
+    void AskOnce();
+
     TextLink& link_;
     std::int64_t decoderClockDivisor_ = 1;
     InputOverflow overflow_ = InputOverflow::StaysInLink;
     EncoderOptions options_{};
     ShownTerminal shown_{};
     KeyDecoder decoder_{};
-    FrameBytes frame_; // its bytes unset until a frame is written (byte_buffer.h)
+    bool asked_ = false; // the DECRQM query for synchronized updates has gone out
+    FrameBytes frame_;   // its bytes unset until a frame is written (byte_buffer.h)
 };
 
 } // namespace pc

@@ -50,6 +50,9 @@ struct TtyState {
     termios rawModes{};
     ExtraSequence enter{};
     ExtraSequence leave{};
+    // What is entered and restored: the alternate screen, the cursor's style, the end of a
+    // synchronized update. All of them unless the host says otherwise (UseAbilities).
+    TerminalAbilities abilities = kFullAbilities;
     unsigned deferredEvents = 0; // seen while writing, handed out by the next Service()
     bool inputReady = false;     // poll() reported input: a read of 0 bytes is then the end
 };
@@ -100,16 +103,19 @@ void AppendRaw(char* buffer, std::size_t& used, std::size_t capacity, const char
 // once more. CAN first ends any sequence a cut frame left open.
 void RestoreTerminal() {
     if (!terminalTaken) return;
-    constexpr std::string_view kParts[] = {
-        escapes::kEndSynchronizedUpdate, escapes::kResetAttributes, escapes::kShowCursor,
-        escapes::kDefaultCursorStyle, escapes::kLeaveAlternateScreen};
+    const TerminalAbilities& abilities = state.abilities;
+    const std::string_view parts[] = {
+        abilities.synchronizedUpdates ? escapes::kEndSynchronizedUpdate : std::string_view{},
+        escapes::kResetAttributes, escapes::kShowCursor,
+        abilities.cursorShapes ? escapes::kDefaultCursorStyle : std::string_view{},
+        abilities.alternateScreen ? escapes::kLeaveAlternateScreen : std::string_view{}};
     char bytes[kMaxExtraSequenceBytes + 96];
     std::size_t used = 0;
     AppendRaw(bytes, used, sizeof bytes, escapes::kCancelSequence.data(),
               escapes::kCancelSequence.size());
     AppendRaw(bytes, used, sizeof bytes, state.leave.bytes, state.leave.size);
-    for (const std::string_view part : kParts) {
-        AppendRaw(bytes, used, sizeof bytes, part.data(), part.size());
+    for (const std::string_view part : parts) {
+        if (!part.empty()) AppendRaw(bytes, used, sizeof bytes, part.data(), part.size());
     }
     WriteAllRaw(outputDescriptor, bytes, used, MonotonicNanoseconds() + kRestoreWriteNanoseconds);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &state.userModes);
@@ -128,8 +134,9 @@ bool TakeTerminal() {
         return false;
     }
     const std::int64_t deadline = MonotonicNanoseconds() + kRestoreWriteNanoseconds;
-    WriteAllRaw(outputDescriptor, escapes::kEnterAlternateScreen.data(),
-                escapes::kEnterAlternateScreen.size(), deadline);
+    if (state.abilities.alternateScreen)
+        WriteAllRaw(outputDescriptor, escapes::kEnterAlternateScreen.data(),
+                    escapes::kEnterAlternateScreen.size(), deadline);
     WriteAllRaw(outputDescriptor, state.enter.bytes, state.enter.size, deadline);
     return true;
 }
@@ -298,6 +305,14 @@ void Close() {
     signals::Remove();
     CloseOutput();
     state.open = false;
+}
+
+void UseAbilities(const TerminalAbilities& abilities) {
+    state.abilities = abilities;
+}
+
+const TerminalAbilities& Abilities() {
+    return state.abilities;
 }
 
 bool SetEnterSequence(std::string_view bytes) {

@@ -34,6 +34,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal_abilities.h"
+
 namespace pc::tty {
 
 // Event bits returned by Wait() and Service().
@@ -55,13 +57,20 @@ struct WindowExtent {
 
 // Fails (false and a one-line reason in error) when stdin or stdout is not a terminal, the
 // terminal cannot place the cursor (TERM=dumb) or the modes cannot be set. Writes only the
-// alternate-screen switch (and the enter sequence).
+// alternate-screen switch (when the abilities have it) and the enter sequence.
 bool Open(std::string& error);
 bool IsOpen();
 
-// Restores tty modes, main screen, cursor visibility and style (DECSCUSR 0), SGR reset.
+// Restores tty modes, main screen, cursor visibility and style (DECSCUSR 0), SGR reset
+// (each of the screen, the style and the update's end where the abilities have it).
 // The leave sequence goes out first. Idempotent.
 void Close();
+
+// What the terminal has (terminal_abilities.h), before Open and whenever it learns more:
+// the alternate screen is entered and left, the cursor's style and a synchronized update
+// restored, only when it has them. Without a call it has them all.
+void UseAbilities(const TerminalAbilities& abilities);
+const TerminalAbilities& Abilities();
 
 // Host-specific modes: written after the alternate screen is entered (Open, resume) and
 // before the standard restore (Close, crash, stop). Longer sequences are refused (false).

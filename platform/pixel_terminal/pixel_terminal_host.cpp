@@ -13,8 +13,7 @@
 // which settles a lone ESC after a short quiet time) and resizes as they come. Input that
 // waits when the intro starts is read before the first pass, and an ESC at its end is the
 // Escape key at once. A terminal below 80x24 shows a notice instead of the picture until it
-// grows. Colours are 24-bit when the run's tier is, else 256 (a 16-colour tier too: see
-// pixel_view.h).
+// grows. Colours come in the run's tier: 24-bit, 256, 16 or 8 (see pixel_view.h).
 #include "pixel_terminal_host.h"
 
 #include <fcntl.h>
@@ -32,6 +31,7 @@
 #include "platform/kit/key_decoder.h"
 #include "platform/kit/keyboard_feed.h"
 #include "platform/kit/retrace_clock.h"
+#include "platform/kit/terminal_abilities.h"
 #include "platform/kit/tty.h"
 
 namespace pc {
@@ -45,8 +45,7 @@ constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 class PixelTerminalHost final : public Host {
   public:
     PixelTerminalHost() {
-        view_.tier = TerminalColourTier() == ColourTier::TrueColour ? ColourTier::TrueColour
-                                                                    : ColourTier::Xterm256;
+        view_.tier = TerminalColourTier();
         Resize();
     }
     ~PixelTerminalHost() override { tty::Close(); }
@@ -208,6 +207,10 @@ void PixelTerminalHost::EndProcess(Machine& machine, int status) {
 std::unique_ptr<Host> OpenPixelTerminalHost(std::string& error) {
     tty::SetEnterSequence(std::string(escapes::kHideCursor) + std::string(kAutowrapOff));
     tty::SetLeaveSequence(kAutowrapOn);
+    // The alternate screen only where the terminal has one; the rest as every pixel terminal.
+    TerminalAbilities abilities = kFullAbilities;
+    abilities.alternateScreen = AbilitiesFromEnvironment().alternateScreen;
+    tty::UseAbilities(abilities);
     if (!tty::Open(error)) return nullptr;
     return std::make_unique<PixelTerminalHost>();
 }

@@ -1,5 +1,5 @@
-// The pixel terminal host: the intro's 320x200 frame drawn with half-block cells in 24-bit or
-// 256 colours on the controlling terminal (for SSH and machines with no display), paced by the
+// The pixel terminal host: the intro's 320x200 frame drawn with half-block cells in the run's
+// colour tier on the controlling terminal (for SSH and machines with no display), paced by the
 // virtual retrace clock; the credit goes to the user's main screen at the end.
 #pragma once
 

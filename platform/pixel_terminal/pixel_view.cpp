@@ -1,4 +1,5 @@
-// View layout, brightest-pixel sampling and the diffing cell encoder of the pixel terminal.
+// View layout, brightest-pixel sampling, the 8-colour tier's choice of halves and the diffing
+// cell encoder of the pixel terminal.
 #include "pixel_view.h"
 
 #include <algorithm>
@@ -10,10 +11,16 @@ namespace {
 
 using namespace escapes;
 
-// U+2580 UPPER HALF BLOCK in UTF-8.
+// U+2580 UPPER HALF BLOCK, U+2584 LOWER HALF BLOCK and U+2588 FULL BLOCK in UTF-8.
 constexpr std::string_view kUpperHalfBlock = "\xe2\x96\x80";
+constexpr std::string_view kLowerHalfBlock = "\xe2\x96\x84";
+constexpr std::string_view kFullBlock = "\xe2\x96\x88";
 constexpr char kBlank = ' ';
 constexpr std::int64_t kUnknown = -1;
+constexpr int kNoPixel = -1;            // below the view's last pixel row: shown black
+constexpr std::uint32_t kDarkCount = 8; // DOS colours 0-7; 8-15 are the bright ones
+constexpr int kDarkGrey = 8;
+constexpr int kGreySpread = 16;         // a grey's channels lie this close together (8-bit levels)
 constexpr int kLongestForwardMove = 64; // beyond this a full cursor position is as short
 
 // Luminance weights (Rec. 709) on 6-bit levels.
@@ -21,9 +28,26 @@ constexpr std::uint32_t kRedWeight = 2126;
 constexpr std::uint32_t kGreenWeight = 7152;
 constexpr std::uint32_t kBlueWeight = 722;
 
+// The text colours' luminances, on 8-bit levels, for the 8-colour tier's front half.
+constexpr std::array<std::uint32_t, 16> kTextLuminances = [] {
+    std::array<std::uint32_t, 16> table{};
+    for (std::size_t colour = 0; colour < table.size(); ++colour)
+        table[colour] = kRedWeight * kTextPalette[colour].red +
+                        kGreenWeight * kTextPalette[colour].green +
+                        kBlueWeight * kTextPalette[colour].blue;
+    return table;
+}();
+
 struct EncoderState {
     int column = -1; // 0-based terminal position of the cursor, -1 when unknown
     int row = -1;
+    std::int64_t foreground = kUnknown;
+    std::int64_t background = kUnknown;
+};
+
+// What one cell is written as: a glyph, the colour in front (kUnknown: any) and behind.
+struct CellLook {
+    std::string_view glyph;
     std::int64_t foreground = kUnknown;
     std::int64_t background = kUnknown;
 };
@@ -35,6 +59,14 @@ std::uint32_t Packed(const Rgb& colour) {
 void AppendCellColour(PixelFrameBuffer& out, int selector, std::uint32_t colour, ColourTier tier) {
     if (tier == ColourTier::Xterm256) {
         AppendIndexedColour(out, selector, static_cast<int>(colour));
+        return;
+    }
+    if (tier == ColourTier::Ansi16) {
+        const bool background = selector == kSgrExtendedBackground;
+        const bool bright = colour >= kDarkCount;
+        const int base = background ? (bright ? kSgrBrightBackground : kSgrBackground)
+                                    : (bright ? kSgrBrightForeground : kSgrForeground);
+        out.AppendNumber(base + AnsiColourIndex(static_cast<int>(colour)));
         return;
     }
     AppendRgbColour(out, selector,
@@ -79,9 +111,85 @@ void WriteCell(EncoderState& state, PixelFrameBuffer& out, const HalfBlockCell& 
     ++state.column;
 }
 
+// The 8-colour cell: the bright half in front (bold takes only foregrounds), else the brighter.
+CellLook EightColourLook(const HalfBlockCell& cell) {
+    if (cell.top == cell.bottom) {
+        if (cell.top < kDarkCount) return {std::string_view(&kBlank, 1), kUnknown, cell.top};
+        return {kFullBlock, cell.top, kUnknown};
+    }
+    const bool topInFront =
+        cell.top >= kDarkCount ||
+        (cell.bottom < kDarkCount && kTextLuminances[cell.top] >= kTextLuminances[cell.bottom]);
+    if (topInFront) return {kUpperHalfBlock, cell.top, cell.bottom};
+    return {kLowerHalfBlock, cell.bottom, cell.top};
+}
+
+// "CSI [0;][1;][3f][;4b] m" for what differs. A dark foreground after a bright or unknown one
+// needs SGR 0, the only end of bold every such terminal knows; that comes only with a half
+// block, whose background is known, and sets both colours again.
+void SetEightColourPen(EncoderState& state, PixelFrameBuffer& out, const CellLook& look) {
+    const bool foregroundWrong = look.foreground != kUnknown && state.foreground != look.foreground;
+    const bool wasBright = state.foreground == kUnknown || state.foreground >= kDarkCount;
+    const bool boldOff = foregroundWrong && look.foreground < kDarkCount && wasBright;
+    const bool backgroundWrong =
+        look.background != kUnknown && (boldOff || state.background != look.background);
+    if (!foregroundWrong && !backgroundWrong) return;
+    const bool boldOn = foregroundWrong && look.foreground >= kDarkCount &&
+                        (state.foreground == kUnknown || state.foreground < kDarkCount);
+    const bool colourWrong =
+        foregroundWrong && (boldOff || state.foreground == kUnknown ||
+                            state.foreground % kDarkCount != look.foreground % kDarkCount);
+    out.Append(kCsi);
+    const char* separator = "";
+    const auto parameter = [&](int value) {
+        out.Append(separator);
+        out.AppendNumber(value);
+        separator = ";";
+    };
+    if (boldOff) parameter(kSgrReset);
+    if (boldOn) parameter(kSgrBold);
+    if (colourWrong) parameter(kSgrForeground + AnsiColourIndex(static_cast<int>(look.foreground)));
+    if (backgroundWrong)
+        parameter(kSgrBackground + AnsiColourIndex(static_cast<int>(look.background)));
+    out.AppendByte(kSgrFinal);
+    if (foregroundWrong) state.foreground = look.foreground;
+    if (backgroundWrong) state.background = look.background;
+}
+
+void WriteEightColourCell(EncoderState& state, PixelFrameBuffer& out, const HalfBlockCell& cell) {
+    const CellLook look = EightColourLook(cell);
+    SetEightColourPen(state, out, look);
+    out.Append(look.glyph);
+    ++state.column;
+}
+
 void BuildEdges(std::uint16_t* edges, int viewLength, int frameLength) {
     for (int i = 0; i <= viewLength; ++i)
         edges[i] = static_cast<std::uint16_t>(i * frameLength / viewLength);
+}
+
+// The nearest text colour, but a lit grey never goes black: it shows dark grey, so that the
+// dim shades of the stars and the scroller stay on the screen.
+int PixelTextColour(const Rgb& colour) {
+    const int nearest = NearestTextColour(colour);
+    const int brightest = std::max({colour.red, colour.green, colour.blue});
+    const int darkest = std::min({colour.red, colour.green, colour.blue});
+    const bool litGrey = brightest > 0 && brightest - darkest <= kGreySpread;
+    return nearest == 0 && litGrey ? kDarkGrey : nearest;
+}
+
+// An entry's cell colour in the view's tier.
+std::uint32_t CellColour(const Rgb& colour, ColourTier tier) {
+    switch (tier) {
+    case ColourTier::Xterm256:
+        return static_cast<std::uint32_t>(NearestXterm256(colour));
+    case ColourTier::Ansi16:
+    case ColourTier::Ansi8:
+        return static_cast<std::uint32_t>(PixelTextColour(colour));
+    case ColourTier::TrueColour:
+        break;
+    }
+    return Packed(colour);
 }
 
 // The colour table from the DAC, made again only when the DAC (768 bytes, compared at each
@@ -93,9 +201,7 @@ void UpdateColours(PixelView& view, const Vga& vga) {
         const auto index = static_cast<std::size_t>(entry);
         const std::uint8_t* levels = &vga.dac[index * 3];
         const Rgb colour = DacRgb(levels);
-        view.colours[index] = view.tier == ColourTier::Xterm256
-                                  ? static_cast<std::uint32_t>(NearestXterm256(colour))
-                                  : Packed(colour);
+        view.colours[index] = CellColour(colour, view.tier);
         view.luminances[index] = kRedWeight * (levels[0] & 0x3Fu) +
                                  kGreenWeight * (levels[1] & 0x3Fu) +
                                  kBlueWeight * (levels[2] & 0x3Fu);
@@ -103,6 +209,22 @@ void UpdateColours(PixelView& view, const Vga& vga) {
     view.colourDac = vga.dac;
     view.colourTier = view.tier;
     view.coloursKnown = true;
+}
+
+// The cell of two DAC entries (kNoPixel: black). In 8 colours at most one half stays bright:
+// the brighter pixel's; the other drops to its dark twin (the colour less its bright bit 3).
+HalfBlockCell MakeCell(const PixelView& view, int top, int bottom) {
+    const auto at = [](int entry) { return static_cast<std::size_t>(entry); };
+    HalfBlockCell cell{top == kNoPixel ? 0 : view.colours[at(top)],
+                       bottom == kNoPixel ? 0 : view.colours[at(bottom)]};
+    if (view.tier != ColourTier::Ansi8 || cell.top == cell.bottom) return cell;
+    const std::uint32_t topLuminance = top == kNoPixel ? 0 : view.luminances[at(top)];
+    const std::uint32_t bottomLuminance = bottom == kNoPixel ? 0 : view.luminances[at(bottom)];
+    if (topLuminance >= bottomLuminance)
+        cell.bottom %= kDarkCount;
+    else
+        cell.top %= kDarkCount;
+    return cell;
 }
 
 } // namespace
@@ -141,20 +263,19 @@ std::uint32_t DacColour(const Vga& vga, int entry) {
 
 void BuildPixelCells(PixelView& view, const Vga& vga) {
     UpdateColours(view, vga);
-    const auto& colour = view.colours;
     const auto& luminance = view.luminances;
     if (view.viewColumns == kGraphicsWidth && view.viewPixelRows == kGraphicsHeight) {
         // Full size: one frame pixel per half cell.
         for (std::size_t cell = 0; cell < view.cells.size(); ++cell) {
             const std::size_t x = cell % kGraphicsWidth;
             const std::size_t top = (cell / kGraphicsWidth) * 2 * kGraphicsWidth + x;
-            view.cells[cell].top = colour[vga.frameBuffer[top]];
-            view.cells[cell].bottom = colour[vga.frameBuffer[top + kGraphicsWidth]];
+            view.cells[cell] =
+                MakeCell(view, vga.frameBuffer[top], vga.frameBuffer[top + kGraphicsWidth]);
         }
         return;
     }
-    const auto brightest = [&](int pixelColumn, int pixelRow) -> std::uint32_t {
-        if (pixelRow >= view.viewPixelRows) return 0;
+    const auto brightest = [&](int pixelColumn, int pixelRow) -> int {
+        if (pixelRow >= view.viewPixelRows) return kNoPixel;
         std::uint8_t best = 0;
         bool found = false;
         for (int y = view.rowEdges[static_cast<std::size_t>(pixelRow)];
@@ -167,14 +288,12 @@ void BuildPixelCells(PixelView& view, const Vga& vga) {
                 found = true;
             }
         }
-        return colour[best];
+        return best;
     };
     for (int row = 0; row < view.viewRows; ++row) {
         for (int column = 0; column < view.viewColumns; ++column) {
-            HalfBlockCell& cell =
-                view.cells[static_cast<std::size_t>(row * view.viewColumns + column)];
-            cell.top = brightest(column, 2 * row);
-            cell.bottom = brightest(column, 2 * row + 1);
+            view.cells[static_cast<std::size_t>(row * view.viewColumns + column)] =
+                MakeCell(view, brightest(column, 2 * row), brightest(column, 2 * row + 1));
         }
     }
 }
@@ -192,7 +311,10 @@ int EncodePixelCells(PixelView& view, PixelFrameBuffer& out) {
             const HalfBlockCell& cell = view.cells[index];
             if (!view.repaint && cell == view.shown[index]) continue;
             MoveTo(state, out, view.originColumn + column, view.originRow + row);
-            WriteCell(state, out, cell, view.tier);
+            if (view.tier == ColourTier::Ansi8)
+                WriteEightColourCell(state, out, cell);
+            else
+                WriteCell(state, out, cell, view.tier);
             view.shown[index] = cell;
             ++sent;
         }

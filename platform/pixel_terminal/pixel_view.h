@@ -6,9 +6,22 @@
 // and shows the brightest of them (luminance of its DAC colour), so that single-pixel stars
 // stay visible. The view keeps the frame's proportions and is centred.
 //
-// Colours: 24-bit (38;2;r;g;b) unless the view's tier is 256 colours, which sends each DAC
-// colour as its nearest xterm palette entry (38;5;n, colour.h). A terminal of 16 colours gets
-// the 256-colour picture too: the intro's shades need more than 16.
+// Colours, by the view's tier (colour.h):
+//   24-bit       each DAC colour exactly (38;2;r;g;b).
+//   256 colours  each DAC colour as its nearest xterm palette entry (38;5;n).
+//   16 colours   each pixel in the nearest of the 16 VGA text colours (colour.h), except that
+//                a lit grey (its channels within 16 of each other, not all 0) nearest to
+//                black shows dark grey: the far stars and the scroller's upper rows are such
+//                greys and would vanish. Foregrounds 30-37 and 90-97, backgrounds 40-47 and
+//                100-107 (terminals that take the bright ones).
+//   8 colours    a terminal without bright backgrounds: of a cell's two pixels the brighter
+//                (luminance of its DAC colour) keeps its nearest of the 16, the other drops to
+//                its dark twin (bit 3 cleared: dark grey to black, yellow to brown, white to
+//                light grey), unless both are the same colour. The bright
+//                half goes in front as bold 30-37 (the upper half block U+2580, or the lower
+//                one U+2584 when it is the lower pixel; the full block U+2588 for a bright
+//                cell of one colour), the dark half behind in 40-47; with both halves dark the
+//                brighter one goes in front.
 //
 // Data flow per present: DAC -> cell colours and luminances (computed again only when the
 // DAC or the tier changed); frame -> view cells; cells that differ from the last shown ones
@@ -31,7 +44,8 @@ inline constexpr int kSmallestColumns = 80; // below this, or kSmallestRows, a n
 inline constexpr int kSmallestRows = 24;
 inline constexpr std::size_t kPixelFrameBytes = 2u * 1024u * 1024u; // a full repaint fits
 
-// Colours are 0xRRGGBB, or the xterm palette index in the 256-colour tier.
+// The colours of the cell's two halves: 0xRRGGBB, the xterm palette index in the 256-colour
+// tier, the DOS colour (0-15) in the 16- and 8-colour tiers.
 struct HalfBlockCell {
     std::uint32_t top = 0;
     std::uint32_t bottom = 0;
@@ -53,10 +67,10 @@ struct PixelView {
     std::array<HalfBlockCell, kFullViewColumns * kFullViewRows> cells{}; // being built
     std::array<HalfBlockCell, kFullViewColumns * kFullViewRows> shown{}; // on the terminal
     bool repaint = true; // the terminal's content is unknown: clear and send every cell
-    // Xterm256 sends palette indices; any other tier 24-bit colours.
     ColourTier tier = ColourTier::TrueColour;
     // The DAC and tier the colour table was made from, and the table: each entry's cell
-    // colour and its luminance, for the brightest-pixel choice of a scaled view.
+    // colour and its luminance, for the brightest-pixel choice of a scaled view and the
+    // 8-colour tier's front half.
     bool coloursKnown = false;
     ColourTier colourTier = ColourTier::TrueColour;
     std::array<std::uint8_t, kPaletteEntries * 3> colourDac{};

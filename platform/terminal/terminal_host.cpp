@@ -7,6 +7,7 @@
 #include <fcntl.h>
 
 #include "platform/kit/clocks.h"
+#include "platform/kit/escapes.h"
 #include "platform/kit/retrace_clock.h"
 #include "platform/kit/signals.h"
 #include "platform/kit/tty.h"
@@ -33,7 +34,9 @@ bool TerminalHost::Open(std::string& error) {
     options.charset = RunCharset(Profile::Xterm);
     options.eraseKeepsBackground =
         EraseKeepsBackgroundFromEnvironment(std::getenv("TERM"), std::getenv("TMUX") != nullptr);
+    options.abilities = AbilitiesFromEnvironment();
     presenter_.Forget();
+    tty::UseAbilities(options.abilities);
     return tty::Open(error);
 }
 
@@ -49,6 +52,13 @@ std::size_t TerminalHost::Read(Machine& machine, std::uint8_t* bytes, std::size_
 }
 
 void TerminalHost::Write(std::string_view bytes) {
+    // Once the terminal has answered, a frame may hold a synchronized update: the restore
+    // ends one from before the first such frame goes out.
+    const TerminalAbilities& abilities = presenter_.Options().abilities;
+    if (abilities.synchronizedUpdates && !ttyKnowsUpdates_) {
+        tty::UseAbilities(abilities);
+        ttyKnowsUpdates_ = true;
+    }
     tty::Write(bytes);
 }
 
@@ -123,6 +133,13 @@ void TerminalHost::EndProcess(Machine& machine, int status) {
     FrameBytes& frame = presenter_.Frame();
     frame.Clear();
     const EncoderOptions& options = presenter_.Options();
+    // Without a screen of its own the run's last page is still on the user's screen: the rows
+    // go at the top of a cleared one, as the program's final clear left them.
+    if (!options.abilities.alternateScreen) {
+        frame.Append(escapes::kResetAttributes);
+        frame.Append(escapes::kClearScreen);
+        frame.Append(escapes::kCursorHome);
+    }
     EncodeTextRows(machine.text, rows, options.colourTier, frame, options.charset);
     tty::Write(frame.View());
     std::exit(status);

@@ -52,6 +52,7 @@ class TerminalHost final : public Host, private TextLink {
 
     TextPresenter presenter_{*this, 1};
     RetraceClock clock_{};
+    bool ttyKnowsUpdates_ = false; // the tty was told of the terminal's synchronized updates
 };
 
 } // namespace pc

@@ -1,8 +1,10 @@
 // The page's frame loop of a paced program: the browser's animation frames drive
 // StepPageFrame (web_pacing.h), and its answer says what the host shows and tells the page.
+// Time is the frame's timestamp (the start of the frame being drawn, steady from frame to
+// frame), not the moment the callback happens to run.
 #include <emscripten/html5.h>
 
-#include "platform/kit/clocks.h"
+#include "platform/kit/time_units.h"
 #include "web_host.h"
 
 namespace pc {
@@ -18,11 +20,16 @@ struct FrameLoopState {
 
 FrameLoopState state;
 
-EM_BOOL Frame(double, void*) {
-    const PageFrame frame = StepPageFrame(state.loop, state.program,
-                                          state.machine->vga.retraceCount, MonotonicNanoseconds());
+EM_BOOL Frame(double frameMilliseconds, void*) {
+    const auto now = static_cast<std::int64_t>(frameMilliseconds *
+                                               static_cast<double>(kNanosecondsPerMillisecond));
+    const PageFrame frame =
+        StepPageFrame(state.loop, state.program, state.machine->vga.retraceCount, now);
     if (frame.endedNow) state.host->AnnounceEnd(state.program.exitStatus);
-    if (frame.show) state.host->Present(*state.machine, state.machine->vga.retraceCount);
+    if (frame.show && frame.atRetrace)
+        state.host->PresentKeptRetrace(*state.machine, frame.retracesAhead);
+    else if (frame.show)
+        state.host->Present(*state.machine, state.machine->vga.retraceCount);
     if (!frame.held) return EM_TRUE;
     state.host->AnnounceEnd(state.program.exitStatus);
     return EM_FALSE;

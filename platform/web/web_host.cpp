@@ -51,6 +51,11 @@ void WebHost::Present(const Machine& machine, std::uint64_t retraceCount) {
                     update.changed.y, update.changed.width, update.changed.height);
 }
 
+void WebHost::PresentKeptRetrace(const Machine& machine, std::int64_t retracesBack) {
+    const Machine& shown = RetraceDisplay(machine, retraceDisplays_, retracesBack);
+    Present(shown, shown.vga.retraceCount);
+}
+
 void WebHost::AnnounceEnd(int status) {
     tavik_page_ended(status);
 }
@@ -71,6 +76,13 @@ void WebHost::WaitForKeystroke(Machine& machine) {
             RetraceEnd(blink_, static_cast<std::int64_t>(nextTurn)) - MonotonicNanoseconds();
         WaitForPageInput(static_cast<int>(wait / kNanosecondsPerMillisecond + 1));
     }
+}
+
+// Counts the retrace and keeps the display as it stands at it; the page's frame shows it
+// when it is the latest retrace due.
+void WebHost::WaitForRetrace(Machine& machine) {
+    ++machine.vga.retraceCount;
+    KeepRetraceDisplay(machine, retraceDisplays_);
 }
 
 void WebHost::VideoModeChanged(Machine& machine) {

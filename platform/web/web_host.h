@@ -33,12 +33,14 @@ class WebHost final : public Host {
     void SetClock(DosTime time);
     // Shows the machine's display as it stands; the retrace count sets the cursor's blink.
     void Present(const Machine& machine, std::uint64_t retraceCount);
+    // Shows the display kept retracesBack retraces before the machine's latest (web_screen.h).
+    void PresentKeptRetrace(const Machine& machine, std::int64_t retracesBack);
     // Tells the page that the program has ended with this status (its last screen shown).
     void AnnounceEnd(int status);
 
     void WaitForKeystroke(Machine& machine) override;
     void PollKeyboard(Machine& machine) override { (void)machine; }
-    void WaitForRetrace(Machine& machine) override { ++machine.vga.retraceCount; }
+    void WaitForRetrace(Machine& machine) override;
     void VideoModeChanged(Machine& machine) override;
     DosTime ReadClock() override;
     int FileDirectory() override;
@@ -50,7 +52,8 @@ class WebHost final : public Host {
     std::uint64_t BlinkRetraces();
 
     WebScreen screen_{};
-    PagePacer blink_{}; // retraces since the host started, for the cursor's blink
+    RetraceDisplays retraceDisplays_{}; // a paced program's display at its latest retraces
+    PagePacer blink_{};                 // retraces since the host started, for the cursor's blink
     bool folderMade_ = false;
     bool clockGiven_ = false;
     DosTime clock_{};
@@ -65,7 +68,8 @@ void WaitForPageInput(int timeoutMilliseconds);
 [[noreturn]] void StopProgram();
 
 // tavik_web_paced: runs the program's passes from the browser's animation frames from now on
-// (StepPageFrame), showing the machine through the host after each frame, until the program
+// (StepPageFrame, timed by the frames' own timestamps), showing the display of the latest
+// retrace due through the host after each frame, until the program
 // is held; an ended program's screen goes on blinking. heldAtStart: the program's frame is
 // shown once and held (a pass limit of 0). One program per page.
 void StartPageLoop(WebHost& host, Machine& machine, const PacedProgram& program, bool heldAtStart);

@@ -100,6 +100,12 @@ bool TypedKeystroke(char32_t character, bool positioned, KeyPosition position,
     return true;
 }
 
+// Tab and Shift+Tab are the page's: they move the focus on from the screen, as from any other
+// control (neither program takes Tab as more than an ignored key).
+bool LeavesTheScreen(KeyPosition position, unsigned modifiers) {
+    return position == KeyPosition::Tab && (modifiers & (dom::kCtrl | dom::kAlt)) == 0;
+}
+
 } // namespace
 
 bool DomCodePosition(std::string_view code, KeyPosition& position) {
@@ -140,7 +146,7 @@ PageKey MapDomKey(const DomKey& key) {
         if (!TypedKeystroke(key.character, positioned, position, keystroke)) return PageKey{};
         return PageKey{KeyAction::Keystroke, keystroke, true};
     }
-    if (!positioned) return PageKey{};
+    if (!positioned || LeavesTheScreen(position, key.modifiers)) return PageKey{};
     const HostKey hostKey = MapKeyPosition(position, PositionModifiers(key.modifiers));
     return PageKey{hostKey.action, hostKey.keystroke,
                    hostKey.action != KeyAction::None && !shortcut};

@@ -7,7 +7,8 @@
 // any other character by the platform's rule for typed characters (TypedCharacterKeystroke:
 // its CP437 byte, or nothing). Every other key goes by its position through the position
 // table the window uses too (platform/kit/key_positions.h): the BIOS keystroke for the
-// modifiers held, nothing, or the full-screen key. Meta is the system's: nothing with it.
+// modifiers held, nothing, or the full-screen key. Meta is the system's: nothing with it. Tab
+// and Shift+Tab are the page's: nothing, and the browser moves the focus off the screen.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,7 @@ struct DomKey {
 struct PageKey {
     KeyAction action = KeyAction::None;
     Keystroke keystroke{};
-    // The browser's own use of the key is suppressed (Backspace, Tab, the arrows, F-keys
+    // The browser's own use of the key is suppressed (Backspace, the arrows, F-keys
     // ...), except with Ctrl or Meta held, whose shortcuts stay the browser's.
     bool preventDefault = false;
 };

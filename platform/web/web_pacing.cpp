@@ -34,10 +34,10 @@ std::int64_t RetraceEnd(const PagePacer& pacer, std::int64_t retraceIndex) {
 
 namespace {
 
-// Returns whether a pass ended the program.
+// Runs every pass with a retrace due; returns whether a pass ended the program.
 bool RunDuePasses(PageLoop& loop, const PacedProgram& program) {
     bool endedNow = false;
-    while (loop.stage == PageStage::Running && loop.owedRetraces >= program.retracesPerPass) {
+    while (loop.stage == PageStage::Running && loop.owedRetraces > 0) {
         const PassOutcome outcome = program.runPass();
         loop.owedRetraces -= program.retracesPerPass;
         if (outcome == PassOutcome::Ended) {
@@ -51,11 +51,13 @@ bool RunDuePasses(PageLoop& loop, const PacedProgram& program) {
 }
 
 // Nothing but the cursor changes on the ended program's screen: shown once, then at each turn
-// of the blink.
+// of the blink. Retraces the last pass ran ahead are paid back before the count goes on.
 bool CountEndedRetraces(PageLoop& loop, std::uint64_t& retraceCount) {
     const std::uint64_t edge = NextCursorBlinkEdge(retraceCount);
-    retraceCount += static_cast<std::uint64_t>(loop.owedRetraces);
-    loop.owedRetraces = 0;
+    if (loop.owedRetraces > 0) {
+        retraceCount += static_cast<std::uint64_t>(loop.owedRetraces);
+        loop.owedRetraces = 0;
+    }
     const bool show = retraceCount >= edge || !loop.endedShown;
     loop.endedShown = true;
     return show;
@@ -70,6 +72,8 @@ PageFrame StepPageFrame(PageLoop& loop, const PacedProgram& program, std::uint64
     frame.endedNow = RunDuePasses(loop, program);
     frame.show = loop.stage != PageStage::Ended || CountEndedRetraces(loop, retraceCount);
     frame.held = loop.stage == PageStage::Held;
+    frame.atRetrace = loop.stage == PageStage::Running;
+    if (frame.atRetrace) frame.retracesAhead = -loop.owedRetraces;
     return frame;
 }
 

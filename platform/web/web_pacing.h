@@ -1,7 +1,12 @@
 // The page's pace for a paced program (the intro): the browser calls the page once per
 // animation frame (60 Hz on most displays, 120 or 144 on some, 30 on a loaded machine), and
 // the page runs the retraces of the 70.0863 Hz VGA clock that have come due since the last
-// call, then shows the frame as the last of them left it.
+// call, then shows the display as it stood at the latest of them, as the VGA would have shown
+// it at that retrace.
+//
+// A pass is run whole once its first retrace is due, so the program may be up to one pass
+// less one retrace ahead of the clock; the frame then shows a display kept at an earlier
+// retrace (RetraceDisplays, web_screen.h), and the retraces run ahead are owed back.
 //
 // The program says only how many retraces make one pass of its frame loop and what one pass
 // is (PacedProgram); the page's frame loop (StepPageFrame, driven by StartPageLoop in
@@ -60,7 +65,7 @@ enum class PageStage : std::uint8_t { Running, Held, Ended };
 
 struct PageLoop {
     PagePacer pacer{};
-    std::int64_t owedRetraces = 0; // due, and not yet run by a pass
+    std::int64_t owedRetraces = 0; // due and not yet run by a pass; less than 0: run ahead
     PageStage stage = PageStage::Running;
     bool endedShown = false; // the ended program's screen was shown once
 };
@@ -69,10 +74,15 @@ struct PageLoop {
 struct PageFrame {
     bool endedNow = false; // a pass ended the program: tell the page before showing the frame
     bool show = false;     // show the machine's display
-    bool held = false;     // then tell the page that the program has ended and stop the loop
+    // running: the display to show is the one kept at the latest retrace due, retracesAhead
+    // retraces before the program's latest; held or ended: the machine as it stands
+    bool atRetrace = false;
+    std::int64_t retracesAhead = 0;
+    bool held = false; // then tell the page that the program has ended and stop the loop
 };
 
-// One animation frame at now: runs the passes due (retracesPerPass retraces each); once the
+// One animation frame at now: runs every pass whose first retrace is due (retracesPerPass
+// retraces each) and says how far the program then is ahead of the clock; once the
 // program has ended, adds the due retraces to retraceCount instead (the machine's count, that
 // the cursor blinks by). A loop started in PageStage::Held shows its frame once and stops.
 PageFrame StepPageFrame(PageLoop& loop, const PacedProgram& program, std::uint64_t& retraceCount,

@@ -97,4 +97,21 @@ WebUpdate RenderWebScreen(const Machine& machine, std::uint64_t retraceCount, We
                    kTextPictureHeight, modeChanged, TextColours(), screen);
 }
 
+void KeepRetraceDisplay(const Machine& machine, RetraceDisplays& displays) {
+    Machine& slot = displays.kept[machine.vga.retraceCount % kKeptRetraceDisplays];
+    slot.text = machine.text;
+    slot.vga = machine.vga;
+}
+
+const Machine& RetraceDisplay(const Machine& machine, const RetraceDisplays& displays,
+                              std::int64_t retracesBack) {
+    const std::uint64_t latest = machine.vga.retraceCount;
+    if (retracesBack < 0 || retracesBack >= kKeptRetraceDisplays ||
+        static_cast<std::uint64_t>(retracesBack) >= latest)
+        return machine;
+    const std::uint64_t wanted = latest - static_cast<std::uint64_t>(retracesBack);
+    const Machine& slot = displays.kept[wanted % kKeptRetraceDisplays];
+    return slot.vga.retraceCount == wanted ? slot : machine;
+}
+
 } // namespace pc

@@ -45,4 +45,21 @@ struct WebUpdate {
 // Brings screen.rgba up to the machine's display and says what changed.
 WebUpdate RenderWebScreen(const Machine& machine, std::uint64_t retraceCount, WebScreen& screen);
 
+// The display (text cells and VGA) as it stood at each of the last kKeptRetraceDisplays
+// retraces, for a page whose program runs a pass ahead of the clock (web_pacing.h): slot
+// n % kKeptRetraceDisplays holds retrace n. Only text and vga of a kept machine are set.
+inline constexpr int kKeptRetraceDisplays = 4;
+
+struct RetraceDisplays {
+    std::array<Machine, kKeptRetraceDisplays> kept{};
+};
+
+// Keeps the machine's display as retrace machine.vga.retraceCount.
+void KeepRetraceDisplay(const Machine& machine, RetraceDisplays& displays);
+
+// The display kept retracesBack retraces before the machine's latest (0: the latest); the
+// machine as it stands when no retrace has been kept yet or that one is no longer kept.
+const Machine& RetraceDisplay(const Machine& machine, const RetraceDisplays& displays,
+                              std::int64_t retracesBack);
+
 } // namespace pc

@@ -42,12 +42,15 @@ bool Load() {
     return true;
 }
 
+void DropLogLine(void*, int, SDL_LogPriority, const char*) {}
+
 } // namespace
 
 const SdlLibrary* LoadSdlLibrary(std::string& error) {
     if (!tried) {
         tried = true;
         if (Load()) loaded = &library;
+        if (loaded != nullptr) library.SDL_LogSetOutputFunction(DropLogLine, nullptr);
     }
     if (loaded == nullptr) error = failure;
     return loaded;

@@ -33,6 +33,7 @@ namespace pc {
     X(SDL_HideWindow)                                                                              \
     X(SDL_Init)                                                                                    \
     X(SDL_LockSurface)                                                                             \
+    X(SDL_LogSetOutputFunction)                                                                    \
     X(SDL_PeepEvents)                                                                              \
     X(SDL_PumpEvents)                                                                              \
     X(SDL_Quit)                                                                                    \
@@ -59,7 +60,8 @@ struct SdlLibrary {
 };
 
 // The loaded table, or nullptr and the reason ("cannot load libSDL2-2.0.so.0: ..."). Loads
-// on the first call only; later calls give the same answer.
+// on the first call only; later calls give the same answer. SDL's own log lines are dropped:
+// what fails reaches the user as our one line, with SDL_GetError's text.
 const SdlLibrary* LoadSdlLibrary(std::string& error);
 
 } // namespace pc

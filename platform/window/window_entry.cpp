@@ -44,9 +44,21 @@ bool DisplayThere() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// Without DISPLAY and WAYLAND_DISPLAY, SDL would try its drivers in turn, and the Wayland
+// client library would print its own complaint before our reason; SDL_VIDEODRIVER names a
+// driver that needs neither (kmsdrm on a console).
+bool DriverNamed() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && *driver != '\0';
+}
+
 // Closing appgen's window ends the run as a hang-up: the form is not saved, an older file of
 // its name is kept.
 std::unique_ptr<Host> OpenWindow(const HostProgram& program, std::string& error) {
+    if (!DisplayThere() && !DriverNamed()) {
+        error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return nullptr;
+    }
     if (program.id == ProgramId::Appgen)
         return OpenWindowHost(
             error,

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/kit/colour.h"
+#include "platform/kit/escapes.h"
 #include "platform/kit/screen_encoder.h"
 #include "platform/pc.h"
 #include "tests/support/pty_harness.h"
@@ -24,6 +26,8 @@ inline const char* TierName(ColourTier tier) {
     switch (tier) {
     case ColourTier::Ansi16:
         return "16 colours";
+    case ColourTier::Ansi8:
+        return "8 colours";
     case ColourTier::Xterm256:
         return "256 colours";
     case ColourTier::TrueColour:
@@ -67,6 +71,7 @@ inline bool ShowsTextColour(const ViewColour& colour, int dosColour, ColourTier 
     if (colour.isDefault) return false;
     switch (tier) {
     case ColourTier::Ansi16:
+    case ColourTier::Ansi8: // bold 30-37 shows as 8-15, as the view reads it
         return !colour.isRgb &&
                colour.index == AnsiColourIndex(dosColour) + (foreground && dosColour >= 8 ? 8 : 0);
     case ColourTier::Xterm256:
@@ -136,6 +141,43 @@ inline std::string CompareShownRows(const VtermView& view, const TextScreen& scr
             : CompareWithScreen(reference, screen, tier == ColourTier::TrueColour);
     if (!drawn.empty()) return "reference: " + drawn;
     return CompareViewRows(reference, view, rowCount);
+}
+
+// The SGR parameters each 16-colour form may send: 0 (a reset), 30-37 and 40-47, and besides
+// them 90-97 and 100-107 (16 colours) or 1, bold (8 colours).
+inline bool SixteenColourParameter(int parameter) {
+    return parameter == 0 || (parameter >= 30 && parameter <= 37) ||
+           (parameter >= 40 && parameter <= 47) || (parameter >= 90 && parameter <= 97) ||
+           (parameter >= 100 && parameter <= 107);
+}
+inline bool EightColourParameter(int parameter) {
+    return parameter == 0 || parameter == 1 || (parameter >= 30 && parameter <= 37) ||
+           (parameter >= 40 && parameter <= 47);
+}
+
+// The first SGR sequence (CSI params m) in the bytes with a parameter the rule refuses, as
+// text with ESC shown as "^["; "" when there is none. An empty parameter is 0.
+inline std::string SgrOutside(std::string_view bytes, bool (*allowed)(int)) {
+    for (std::size_t at = bytes.find(escapes::kCsi); at != std::string_view::npos;
+         at = bytes.find(escapes::kCsi, at + 1)) {
+        std::size_t end = at + 2;
+        while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+        if (end >= bytes.size()) break;
+        const std::string_view parameters = bytes.substr(at + 2, end - at - 2);
+        if (bytes[end] != 'm' || (!parameters.empty() && parameters[0] == '?')) continue;
+        int value = 0;
+        bool refused = false;
+        for (const char c : parameters) {
+            if (c >= '0' && c <= '9') {
+                value = value * 10 + (c - '0');
+                continue;
+            }
+            refused = refused || c != ';' || !allowed(value);
+            value = 0;
+        }
+        if (refused || !allowed(value)) return "^[" + std::string(bytes.substr(at + 1, end - at));
+    }
+    return {};
 }
 
 } // namespace pc::test

@@ -151,21 +151,26 @@ TEST(FileErrors, EveryOwnCodeHasItsOwnText) {
     EXPECT_STREQ(FileErrorText(0), "no error");
 }
 
-// The path shown at the keyboard: the user at home sees the folder, a caller the name only;
-// the host hears the whole path either way.
+// The path shown at the keyboard: the user at home sees the folder, a caller the name only,
+// and so does the user of a host that allows no folder names (the page); the host hears the
+// whole path either way.
 TEST_F(FileHostTest, ACallerIsShownTheNameAndTheHostHearsTheWholePath) {
     struct Case {
         NameRules rules;
+        bool foldersAllowed;
         std::string shown;
     };
     const Case cases[] = {
-        {NameRules::User, folder_ + "/SHOWN.APP"},
-        {NameRules::Caller, "SHOWN.APP"},
+        {NameRules::User, true, folder_ + "/SHOWN.APP"},
+        {NameRules::User, false, "SHOWN.APP"},
+        {NameRules::Caller, true, "SHOWN.APP"},
+        {NameRules::Caller, false, "SHOWN.APP"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown + (c.foldersAllowed ? " (folders allowed)" : ""));
         std::filesystem::remove(folder_ + "/SHOWN.APP");
         auto machine = std::make_unique<Machine>();
-        FolderHost host(directory_, false);
+        FolderHost host(directory_, c.foldersAllowed);
         host.rules = c.rules;
         MachineBinding binding(*machine, host);
         int error = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "platform/kit/screen_encoder.h"
 #include "platform/kit/text_renderer.h"
@@ -55,6 +56,57 @@ TEST(AppgenScreenshot, IsTheRenderedScreenOfTheSameKeys) {
     }
     // the run stopped in the menu: its temporary form is gone, nothing took the name
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"keys", "menu.png"}));
+}
+
+std::array<std::uint8_t, pc::kTextPictureBytes> HeadlessPicture(const KeyScript& script) {
+    TempFolder folder;
+    const appgen_test::RunResult run = appgen_test::RunAppgen(script, folder.fd());
+    std::array<std::uint8_t, pc::kTextPictureBytes> picture{};
+    pc::RenderTextScreen(run.machine->text, 0, picture);
+    return picture;
+}
+
+// A pause (CSI = N w) in the key file is time in which no byte comes: an ESC before it
+// settles as Escape, so ESC pause q is Escape then q, where ESC q is Alt+Q. On the file-name
+// page Escape and Alt+Q type nothing, and q types a q.
+TEST(AppgenScreenshot, APauseLetsAnEscapeStandAlone) {
+    const pc::Keystroke escape{pc::ascii::kEscape, pc::scan::kEscape};
+    const pc::Keystroke altQ{pc::key::kExtended, pc::scan::kLetters['q' - 'a']};
+    KeyScript escapeThenQ;
+    escapeThenQ.keys = {escape};
+    escapeThenQ.type("q");
+    KeyScript altOnly;
+    altOnly.keys = {altQ};
+    KeyScript typed;
+    typed.type("AB");
+    const auto escapeQPicture = HeadlessPicture(escapeThenQ);
+    const auto altQPicture = HeadlessPicture(altOnly);
+    ASSERT_NE(escapeQPicture, altQPicture);
+    const auto typedPicture = HeadlessPicture(typed);
+    struct Case {
+        std::string_view keys;
+        const std::array<std::uint8_t, pc::kTextPictureBytes>* expected;
+    };
+    const Case cases[] = {
+        {"\x1b\x1b[=100wq", &escapeQPicture},
+        {"\x1bq", &altQPicture},
+        {"\x1b\x1b[=40wq", &escapeQPicture}, // exactly the decoder's window: it has run out
+        {"\x1b\x1b[=39wq", &altQPicture},
+        {"\x1b\x1b[=1w\x1b[=99wq", &escapeQPicture}, // two pauses add up
+        {"A\x1b[=100wB", &typedPicture},             // a pause between letters is no key
+        {"\x1b[=100w", &altQPicture},                // nor is a pause alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.keys)));
+        TempFolder folder;
+        { std::ofstream(folder.file("keys"), std::ios::binary) << c.keys; }
+        ASSERT_EQ(RunIn(folder, "--screenshot s.png --keys keys"), 0);
+        pc::test::PngImage image;
+        ASSERT_TRUE(pc::test::ReadPng(folder.file("s.png"), image));
+        const auto& expected = *c.expected;
+        ASSERT_EQ(image.pixels.size(), expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.pixels.begin()));
+    }
 }
 
 TEST(AppgenScreenshot, RefusesWhatItCannotDo) {

@@ -1,6 +1,7 @@
 // The intro in the page: a still from a fixed clock and pass count (the page's address) is
 // the native --screenshot pixel for pixel, and Escape leaves the credit line on the text
-// screen as the native run leaves it.
+// screen as the native run leaves it; at 60 and 144 animation frames a second the scroller
+// moves one pixel a retrace, as the VGA showed it.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -9,8 +10,9 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
-  adintroBinary, canvasPixels, decodePng, differingPixels, keepActual, kFrameHeight, kFrameWidth,
-  launchBrowser, missingBrowser, openProgram, referencePicture, screenText, serveSite, waitForState,
+  adintroBinary, canvasPixels, decodePng, differingPixels, driveFrames, keepActual, kFrameHeight,
+  kFrameWidth, launchBrowser, missingBrowser, openProgram, openWithDrivenFrames, referencePicture,
+  screenText, scrollerFigures, serveSite, waitForState,
 } from "./page.mjs";
 
 const kCursorOff = "16"; // retraces: the cursor's blink is off from 16 to 31
@@ -58,6 +60,26 @@ describe("adintro in the page", { skip: missingBrowser() ?? false }, () => {
       }
     } finally {
       rmSync(folder, { recursive: true, force: true });
+    }
+  });
+
+  test("each animation frame shows the latest retrace: the scroller moves a pixel a retrace",
+       async () => {
+    // 10 s of frames; a frame holds the retraces due since the last (70.0863 Hz)
+    const cases = [
+      { hertz: 60, stillShare: 0.02, steps: ["1", "2"] },
+      { hertz: 144, stillShare: 0.6, steps: ["0", "1"] },
+      { hertz: 30, stillShare: 0, steps: ["2", "3"] },
+    ];
+    for (const c of cases) {
+      const page = await openWithDrivenFrames(browser, site.url, "program=adintro");
+      const figures = scrollerFigures(await driveFrames(page, c.hertz, c.hertz * 10), 10);
+      const seen = `${c.hertz} Hz: ${JSON.stringify(figures)}`;
+      assert.equal(figures.unmatched, 0, seen);
+      assert.ok(figures.stillShare <= c.stillShare, seen);
+      assert.deepEqual(Object.keys(figures.bySize).sort(), c.steps, seen);
+      assert.deepEqual(page.errors, []);
+      await page.close();
     }
   });
 

@@ -8,6 +8,8 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { after, before } from "node:test";
+
 import { chromium } from "playwright-core";
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -16,6 +18,7 @@ export const nativeBuild = process.env.TAVIK_NATIVE_BUILD || path.join(top, "bui
 export const outputFolder = path.join(path.dirname(siteFolder), "test-output");
 const referenceTool = path.join(nativeBuild, "tests/platform/web/web_reference");
 export const adintroBinary = path.join(nativeBuild, "adintro/adintro");
+export const appgenBinary = path.join(nativeBuild, "appgen/appgen");
 const chromiumBinary = process.env.TAVIK_CHROMIUM || "/usr/lib/chromium/chromium";
 
 export const kTextWidth = 720;
@@ -28,14 +31,15 @@ export function missingBrowser() {
   return existsSync(chromiumBinary) ? null : `no Chromium at ${chromiumBinary}`;
 }
 
-for (const needed of [path.join(siteFolder, "index.html"), referenceTool, adintroBinary]) {
+for (const needed of [path.join(siteFolder, "index.html"), referenceTool, adintroBinary,
+                      appgenBinary]) {
   if (!existsSync(needed)) throw new Error(`${needed} is missing: build the web and dev presets`);
 }
 
-// python3 -m http.server on a free port of 127.0.0.1.
-export async function serveSite() {
+// python3 -m http.server on a free port of 127.0.0.1, for the site or another folder.
+export async function serveSite(folder = siteFolder) {
   const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-                                   "--directory", siteFolder],
+                                   "--directory", folder],
                        { stdio: ["ignore", "pipe", "pipe"] });
   const port = await new Promise((resolve, reject) => {
     let seen = "";
@@ -60,6 +64,21 @@ export function launchBrowser() {
   const asRoot = typeof process.getuid === "function" && process.getuid() === 0;
   const args = ["--disable-dev-shm-usage", ...(asRoot ? ["--no-sandbox"] : [])];
   return chromium.launch({ executablePath: chromiumBinary, args });
+}
+
+// For the tests of one describe: the site served and a browser, from before the first test
+// to after the last (the fields are set once the first test runs).
+export function siteAndBrowser() {
+  const shared = { site: null, browser: null };
+  before(async () => {
+    shared.site = await serveSite();
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.site?.stop();
+  });
+  return shared;
 }
 
 // A page on index.html?QUERY, once the program runs; page errors fail the test that reads
@@ -181,4 +200,90 @@ export class Keys {
       else await page.keyboard.press(key.press);
     }
   }
+}
+
+// ---- Animation frames driven by the test ------------------------------------------------
+// The page's requestAnimationFrame is replaced before anything loads: callbacks wait in a
+// queue until driveFrames calls them with timestamps of the rate it is asked for, so a run
+// at 60 or 144 Hz gives the same frames on any machine. (Playwright's own waits then poll by
+// time, not by frames.)
+export async function openWithDrivenFrames(browser, url, query, options = {}) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  await context.addInitScript(() => {
+    const frames = { queue: [], nextId: 1 };
+    window.tavikDrivenFrames = frames;
+    window.requestAnimationFrame = (callback) => {
+      frames.queue.push(callback);
+      return frames.nextId++;
+    };
+  });
+  await page.goto(`${url}?${query}`);
+  await page.waitForFunction(() => ["running", "ended", "failed"].includes(document.body.dataset.state),
+                             null, { polling: 20 });
+  return page;
+}
+
+export const kScrollerFirstRow = 189; // adintro's message band: frame rows 189-196
+export const kScrollerRows = 8;
+export const kLargestMeasuredStep = 4;
+
+// Runs count animation frames at hertz from the page's clock on and reads the scroller band
+// of #screen after each: how far it moved left (0-4 px; -1: no shift of the last frame's
+// band gives this one), whether more than one shift fitted (a band of blanks), and the
+// intro's passes and the frames' time at the first and last frame.
+export function driveFrames(page, hertz, count) {
+  return page.evaluate(([rate, frameCount, firstRow, rows, largest]) => {
+    const frames = window.tavikDrivenFrames;
+    const canvas = document.getElementById("screen");
+    const context = canvas.getContext("2d");
+    const band = () => new Uint32Array(context.getImageData(0, firstRow, canvas.width, rows).data.buffer);
+    const fits = (before, after, shift) => {
+      for (let row = 0; row < rows; ++row) {
+        for (let x = 0; x + shift < canvas.width; ++x) {
+          if (after[row * canvas.width + x] !== before[row * canvas.width + x + shift]) return false;
+        }
+      }
+      return true;
+    };
+    const passes = () => window.tavik.module._tavik_intro_passes();
+    const periodMs = 1000 / rate;
+    const startMs = Math.ceil(performance.now());
+    const steps = [];
+    const ambiguous = [];
+    let before = band();
+    let firstPasses = 0;
+    for (let frame = 0; frame < frameCount; ++frame) {
+      const queue = frames.queue;
+      frames.queue = [];
+      for (const callback of queue) callback(startMs + frame * periodMs);
+      if (frame === 0) firstPasses = passes();
+      const after = band();
+      const shifts = [];
+      for (let shift = 0; shift <= largest; ++shift) if (fits(before, after, shift)) shifts.push(shift);
+      steps.push(shifts.length === 0 ? -1 : shifts[0]);
+      ambiguous.push(shifts.length > 1);
+      before = after;
+    }
+    return { steps, ambiguous, firstPasses, lastPasses: passes(),
+             seconds: (frameCount - 1) * periodMs / 1000 };
+  }, [hertz, count, kScrollerFirstRow, kScrollerRows, kLargestMeasuredStep]);
+}
+
+// What driveFrames saw, from frame `from` on: frames whose scroller stood still, the largest
+// step, the steps by size, and the passes per second over the run.
+export function scrollerFigures(run, from) {
+  const counted = run.steps.slice(from).filter((_, i) => !run.ambiguous[from + i]);
+  const bySize = {};
+  for (const step of counted) bySize[step] = (bySize[step] || 0) + 1;
+  return {
+    frames: counted.length,
+    stillShare: (bySize[0] || 0) / counted.length,
+    largestStep: Math.max(...counted),
+    unmatched: bySize[-1] || 0,
+    bySize,
+    passesPerSecond: (run.lastPasses - run.firstPasses) / run.seconds,
+  };
 }

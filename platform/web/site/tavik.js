@@ -21,11 +21,19 @@
     ["CapsLock", 32], ["NumLock", 64],
   ];
   const kPrograms = ["appgen", "adintro"];
+  // A browser loads no .wasm from a file: address; the single-file build holds it in the .js.
+  const kFromFile = "The program could not start: this page was opened from a file, and " +
+      "browsers load no WebAssembly from files. Open the single-file build of the page " +
+      "instead, or serve this folder from a web server.";
   const kDisplayAspect = 4 / 3;
   const kTextPictureWidth = 720;
   const kTextColumns = 80;
   const kTextRows = 25;
   const kDomCodeBytes = 32; // platform/web/web_keys.h
+  const kSmallestViewHeight = 120; // CSS pixels, however little room the window leaves
+  // Input events of an input method's composition: what it composes comes whole at its end.
+  const kCompositionInputs = ["insertCompositionText", "deleteCompositionText",
+                              "insertFromComposition", "deleteByComposition"];
 
   const body = document.body;
   const screen = document.getElementById("screen");
@@ -34,6 +42,7 @@
   const viewContext = view.getContext("2d");
   const stage = document.getElementById("stage");
   const status = document.getElementById("status");
+  const touchBar = document.getElementById("touch-keys");
   const screenText = document.getElementById("screen-text");
   const tavik = { module: null, firstScreenMs: null, savedPath: null };
   window.tavik = tavik;
@@ -44,9 +53,29 @@
   let wakeProgram = null;
   let glyphs = null;
   let shownHeap = null; // the module's memory, as the last present handed it over
+  let touch = false; // the visitor has a touch screen: the touch bar is shown
+  let lastWord = ""; // the status once the program has ended or failed
 
-  function setState(state) {
+  // ---- Status ----------------------------------------------------------------------------
+  // The status line says what holds now: while the program runs, whether the keys reach it
+  // (the screen or the touch bar has the focus); after the end or a failure, that word.
+
+  function statusNow(focused) {
+    const state = body.dataset.state;
+    if (state === "ended" || state === "failed") return lastWord;
+    if (state !== "running") return "";
+    if (focused !== null && (focused === view || touchBar.contains(focused))) return "";
+    return touch ? "Tap the screen, or Type\u2026, to type." : "Click the screen to type.";
+  }
+
+  function updateStatus(focused = document.activeElement) {
+    status.textContent = statusNow(focused);
+  }
+
+  function setState(state, word = "") {
     body.dataset.state = state;
+    lastWord = word;
+    updateStatus();
   }
 
   // ---- Display ---------------------------------------------------------------------------
@@ -57,6 +86,15 @@
                           width * scaleX, height * scaleY);
   }
 
+  // The window's height less what lies above the stage and what lies below it (the buttons,
+  // the status line, the touch bar, the page's margin): all of them stay in the window.
+  function spaceForView() {
+    const program = document.getElementById("program");
+    const below = program.offsetHeight - stage.offsetHeight;
+    const margin = parseFloat(getComputedStyle(document.querySelector("main")).paddingBottom) || 0;
+    return window.innerHeight - stage.offsetTop - below - margin;
+  }
+
   // The largest 4:3 box in the stage, in device pixels; whole factors of the native picture
   // that fit it; the view canvas holds that copy and is shown at the box's size.
   function layout() {
@@ -64,7 +102,7 @@
     const fullScreen = document.fullscreenElement === stage;
     const availableWidth = (fullScreen ? window.innerWidth : stage.clientWidth) * ratio;
     const availableHeight =
-        (fullScreen ? window.innerHeight : Math.max(200, window.innerHeight - stage.offsetTop - 80)) * ratio;
+        (fullScreen ? window.innerHeight : Math.max(kSmallestViewHeight, spaceForView())) * ratio;
     let width = availableWidth;
     let height = width / kDisplayAspect;
     if (height > availableHeight) {
@@ -165,26 +203,37 @@
     if (answer & kKeyPreventDefault) event.preventDefault();
   }
 
+  function typeText(text) {
+    for (const character of text) sendKey("", character.codePointAt(0), 0);
+  }
+
   // Touch devices: buttons for the keys a phone's keyboard lacks, and a text field whose
   // typing goes to the program character by character.
   function setUpTouchKeys() {
-    const touch = navigator.maxTouchPoints > 0 || "ontouchstart" in window;
-    const bar = document.getElementById("touch-keys");
-    bar.hidden = !touch;
-    for (const button of bar.querySelectorAll("button[data-code]")) {
+    touch = navigator.maxTouchPoints > 0 || "ontouchstart" in window;
+    touchBar.hidden = !touch;
+    for (const button of touchBar.querySelectorAll("button[data-code]")) {
       button.addEventListener("click", () => sendKey(button.dataset.code, 0, 0));
     }
     const typing = document.getElementById("typing");
     document.getElementById("type-text").addEventListener("click", () => typing.focus());
     typing.addEventListener("keydown", (event) => {
+      if (event.isComposing) return; // the input method's own key: it edits or ends a composition
       if (event.key === "Enter" || event.key === "Backspace" || event.key === "Escape") {
         sendKey(event.key, 0, 0);
         event.preventDefault();
       }
     });
+    // A phone's keyboard or an input method composes in the field (each update brings the
+    // whole composition so far); only the text it ends with goes to the program, once.
     typing.addEventListener("input", (event) => {
+      if (event.isComposing || kCompositionInputs.includes(event.inputType)) return;
       if (event.inputType === "deleteContentBackward") sendKey("Backspace", 0, 0);
-      for (const character of event.data || "") sendKey("", character.codePointAt(0), 0);
+      typeText(event.data || "");
+      typing.value = "";
+    });
+    typing.addEventListener("compositionend", (event) => {
+      typeText(event.data || "");
       typing.value = "";
     });
   }
@@ -218,6 +267,36 @@
     return text;
   }
 
+  // The form's text as appgen --read prints it (the module's form reader), or null when the
+  // bytes are not a form.
+  function readFormText(bytes) {
+    const module = tavik.module;
+    if (bytes.length > module._tavik_form_bytes_capacity()) return null;
+    module.HEAPU8.set(bytes, module._tavik_form_bytes());
+    const length = module._tavik_form_text(bytes.length);
+    if (length < 0) return null;
+    const start = module._tavik_form_text_bytes();
+    return new TextDecoder().decode(module.HEAPU8.subarray(start, start + length));
+  }
+
+  // Through the clipboard API where the page may use it (https, localhost), else as a
+  // selection copied the old way.
+  async function copyText(text) {
+    try {
+      await navigator.clipboard.writeText(text);
+      return true;
+    } catch {
+      const area = document.createElement("textarea");
+      area.value = text;
+      area.className = "visually-hidden";
+      document.body.appendChild(area);
+      area.select();
+      const copied = document.execCommand("copy");
+      area.remove();
+      return copied;
+    }
+  }
+
   function offerForm() {
     const path = tavik.savedPath;
     const bytes = tavik.module.FS.readFile(path);
@@ -229,7 +308,16 @@
     link.textContent = `Download ${name}`;
     document.getElementById("form-size").textContent = `(${bytes.length} bytes)`;
     document.getElementById("form-text").textContent = decodeCp437(bytes);
+    const text = readFormText(bytes);
+    const copy = document.getElementById("copy-text");
+    copy.hidden = text === null;
+    copy.addEventListener("click", async () => {
+      const copied = await copyText(text);
+      document.getElementById("copied").textContent =
+          copied ? "Copied." : "The browser did not let the page copy it.";
+    });
     document.getElementById("form").hidden = false;
+    link.scrollIntoView({ block: "center" });
   }
 
   function askBeforeLeaving(event) {
@@ -239,11 +327,13 @@
 
   function ended(program, exitStatus) {
     window.removeEventListener("beforeunload", askBeforeLeaving);
+    let word = "";
     if (program === "appgen") {
       if (tavik.savedPath !== null) offerForm();
-      else status.textContent = "The form was not saved.";
+      else word = "The form was not saved.";
     }
-    setState("ended");
+    document.getElementById("after-run").hidden = false;
+    setState("ended", word);
   }
 
   // ---- Start -----------------------------------------------------------------------------
@@ -277,18 +367,22 @@
     setUpTouchKeys();
     view.addEventListener("keydown", onKeyDown);
     view.addEventListener("pointerdown", () => view.focus());
-    view.addEventListener("blur", () => { status.textContent = "Click the screen to type."; });
-    view.addEventListener("focus", () => { status.textContent = ""; });
+    // focusout comes before the next element has the focus: the one it goes to is named
+    document.addEventListener("focusin", () => updateStatus());
+    document.addEventListener("focusout", (event) => updateStatus(event.relatedTarget));
     window.addEventListener("resize", layout);
     document.addEventListener("fullscreenchange", () => {
       layout();
       view.focus();
     });
+    document.getElementById("run-again").addEventListener("click", () => window.location.reload());
     document.getElementById("fullscreen").addEventListener("click", () => {
       toggleFullScreen();
       view.focus();
     });
     layout();
+    // a frame without allow="fullscreen", or a browser without it
+    document.getElementById("fullscreen").hidden = !document.fullscreenEnabled;
     if (program === "appgen") window.addEventListener("beforeunload", askBeforeLeaving);
     if (program === "adintro") {
       const still = document.getElementById("still");
@@ -317,16 +411,19 @@
       const passes = readPasses(parameters.get("passes"));
       module._tavik_intro_start(clock === null ? 0 : 1, ...(clock || [0, 0, 0, 0]), passes);
     }
-    view.focus();
+    // In another site's frame the focus stays where that page has it until the visitor
+    // clicks the screen.
+    if (window.self === window.top) view.focus();
+    else updateStatus();
   }
 
   const parameters = new URLSearchParams(window.location.search);
   const program = parameters.get("program");
   if (kPrograms.includes(program)) {
     start(program, parameters).catch((error) => {
-      status.textContent = `The program could not start: ${error.message}`;
       console.error(error);
-      setState("failed");
+      setState("failed", window.location.protocol === "file:" ? kFromFile
+                                                               : `The program could not start: ${error.message}`);
     });
   }
 })();

@@ -65,7 +65,8 @@ TEST(CommandLine, ReadsOptionsAsUsersExpect) {
         {{"-p", "7"}, "2=7", ""},
         {{"--passes="}, "2=", ""},
         {{"--passes"}, "", "option '--passes' needs a value"},
-        {{"--window=yes"}, "", "option '--window' takes no value"},
+        {{"--window=yes"}, "", "option '--window' takes no value: '--window=yes'"},
+        {{"--window=\x1b"}, "", "option '--window' takes no value: '--window=\\x1b'"},
         {{"--bogus"}, "", "unknown option '--bogus'"},
         {{"-x"}, "", "unknown option '-x'"},
         {{"stray"}, "", "unexpected argument 'stray'"},
@@ -86,6 +87,16 @@ TEST(CommandLine, ReadsOptionsAsUsersExpect) {
         EXPECT_EQ(ReadAll(c.arguments, error), c.read);
         EXPECT_EQ(error, c.error);
     }
+}
+
+// A refused value is named after the rule, escaped as every shown argument is.
+TEST(CommandLine, ValueErrorNamesTheValue) {
+    EXPECT_EQ(pc::cli::ValueError("--color takes 16, 256 or 24bit", "32"),
+              "--color takes 16, 256 or 24bit, not '32'");
+    EXPECT_EQ(pc::cli::ValueError("--log needs a file name", ""),
+              "--log needs a file name, not an empty value");
+    EXPECT_EQ(pc::cli::ValueError("--clock takes HH:MM:SS.hh", "1\x1b[2J"),
+              "--clock takes HH:MM:SS.hh, not '1\\x1b[2J'");
 }
 
 } // namespace

@@ -150,8 +150,8 @@ TEST(HostRegistry, OptionsChooseOneHostAndGoToTheHostThatOffersThemFirst) {
     for (const Step& step : kSteps) {
         SCOPED_TRACE(std::string(step.name));
         bool conflict = false;
-        const std::string_view error = ReadHostOption(
-            kHosts, ProgramId::Appgen, IdOf(table, step.name), step.value, chosen, conflict);
+        const std::string error = ReadHostOption(kHosts, ProgramId::Appgen, IdOf(table, step.name),
+                                                 step.value, chosen, conflict);
         EXPECT_EQ(conflict, step.conflict);
         EXPECT_EQ(error, step.error);
         EXPECT_EQ(chosen, step.chosenAfter);
@@ -161,7 +161,7 @@ TEST(HostRegistry, OptionsChooseOneHostAndGoToTheHostThatOffersThemFirst) {
     bool conflict = false;
     EXPECT_EQ(
         ReadHostOption(kHosts, ProgramId::Appgen, IdOf(table, "dial"), "bad", chosen, conflict),
-        "a bad value");
+        "a bad value, not 'bad'"); // the registry names the refused value
     EXPECT_EQ(chosen, 2);
     EXPECT_EQ(CheckHostOptions(kHosts, ProgramId::Appgen, 2), "");
     EXPECT_EQ(CheckHostOptions(kHosts, ProgramId::Appgen, 0), "the line was not chosen");

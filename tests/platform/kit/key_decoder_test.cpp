@@ -375,5 +375,48 @@ TEST(KeyDecoder, FeedLimitsHold) {
     EXPECT_EQ(keys.back(), Key(13, 28));
 }
 
+// The terminal's answers to a query (DECRPM, CSI ? mode ; value $ y) are taken whole wherever
+// they fall among the keys; only mode 2026 set or reset (the terminal has it) is noted. rxvt's
+// CSI n $ (Shift + key n) is still a key: only a private sequence carries `$` on to its final.
+TEST(KeyDecoder, ModeReportsAreTakenWholeAndOnlyAPositiveOneIsNoted) {
+    struct AnswerCase {
+        std::string_view name;
+        std::string_view bytes;
+        std::vector<Keystroke> keys;
+        bool noted;
+    };
+    const AnswerCase cases[] = {
+        {"set, among letters", "a\x1b[?2026;1$yb", {Key('a', 30), Key('b', 48)}, true},
+        {"reset", "\x1b[?2026;2$y", {}, true},
+        {"not recognised", "\x1b[?2026;0$yc", {Key('c', 46)}, false},
+        {"permanently reset", "\x1b[?2026;4$y", {}, false},
+        {"another mode", "\x1b[?1049;1$y", {}, false},
+        {"no value", "\x1b[?2026$y", {}, false},
+        {"ANSI mode, not private", "\x1b[2026;1$y", {}, false},
+        {"two answers, one positive", "\x1b[?25;1$y\x1b[?2026;2$y", {}, true},
+        {"rxvt shift+insert stays a key", "\x1b[2$", {Extended(82)}, false},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder decoder;
+        std::vector<Keystroke> keys = Decode(decoder, c.bytes, 0);
+        const std::vector<Keystroke> late = Decode(decoder, {}, 2'000 * kMillisecond);
+        keys.insert(keys.end(), late.begin(), late.end());
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ((decoder.answers & kAnswerSynchronizedUpdates) != 0, c.noted);
+    }
+    // Cut at every byte across two reads inside the window, between typed keys.
+    const std::string_view answer = "x\x1b[?2026;1$yz";
+    for (std::size_t cut = 1; cut < answer.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        KeyDecoder decoder;
+        std::vector<Keystroke> keys = Decode(decoder, answer.substr(0, cut), 0);
+        const std::vector<Keystroke> rest = Decode(decoder, answer.substr(cut), 5 * kMillisecond);
+        keys.insert(keys.end(), rest.begin(), rest.end());
+        EXPECT_EQ(keys, (std::vector<Keystroke>{Key('x', 45), Key('z', 44)}));
+        EXPECT_NE(decoder.answers & kAnswerSynchronizedUpdates, 0);
+    }
+}
+
 } // namespace
 } // namespace pc

@@ -1,6 +1,6 @@
-// Screen encoder: what its bytes make a terminal (libvterm) show in each colour tier and on a
-// 24-row terminal, the byte cost of the editing steps, and that cell content never becomes a
-// control byte.
+// Screen encoder: what its bytes make a terminal (libvterm) show in each colour tier (8 colours
+// too) and on a 24-row terminal, the byte cost of the editing steps, and that cell content
+// never becomes a control byte.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -81,6 +81,9 @@ struct Terminal {
         EncodeFrame(screen, shown, options, out);
         EXPECT_FALSE(out.overflowed);
         std::string bytes(out.View());
+        if (options.colourTier == ColourTier::Ansi8) {
+            EXPECT_EQ(test::SgrOutside(bytes, test::EightColourParameter), "");
+        }
         view.Feed(bytes);
         return bytes;
     }
@@ -93,11 +96,11 @@ struct Terminal {
     }
 };
 
+// The 8-colour tier's pen follows the ANSI-BBS rules (bold for bright, SGR 0 to end it): every
+// frame is checked to send no other SGR parameter than 0, 1, 30-37 and 40-47.
 const EncoderOptions kModes[] = {
-    {ColourTier::Ansi16, true},
-    {ColourTier::Xterm256, true},
-    {ColourTier::TrueColour, true},
-    {ColourTier::Ansi16, false},
+    {ColourTier::Ansi16, true},     {ColourTier::Ansi8, true},   {ColourTier::Xterm256, true},
+    {ColourTier::TrueColour, true}, {ColourTier::Ansi16, false},
 };
 
 TEST(ScreenEncoder, FirstFrameShowsTheScreen) {
@@ -108,6 +111,30 @@ TEST(ScreenEncoder, FirstFrameShowsTheScreen) {
         terminal.ExpectShows(screen);
         EXPECT_TRUE(terminal.view.cursorVisible);
         EXPECT_EQ(terminal.view.cursorShape, 2); // underline
+    }
+}
+
+// The cursor shape and the synchronized update go out only where the abilities have them;
+// the screen shows the same either way.
+TEST(ScreenEncoder, CursorShapeAndSynchronizedUpdateOnlyWithTheAbilities) {
+    struct Case {
+        bool cursorShapes;
+        bool synchronizedUpdates;
+    };
+    for (const Case c :
+         {Case{true, true}, Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.cursorShapes << c.synchronizedUpdates);
+        Terminal terminal;
+        terminal.options.abilities.cursorShapes = c.cursorShapes;
+        terminal.options.abilities.synchronizedUpdates = c.synchronizedUpdates;
+        const TextScreen screen = FormPage();
+        const std::string bytes = terminal.Present(screen);
+        ASSERT_GT(bytes.size(), kSynchronizedFrameBytes);
+        terminal.ExpectShows(screen);
+        EXPECT_EQ(bytes.find("\x1b[3 q") != std::string::npos, c.cursorShapes);
+        EXPECT_EQ(bytes.find("\x1b[?2026h") != std::string::npos, c.synchronizedUpdates);
+        EXPECT_EQ(bytes.find("\x1b[?2026l") != std::string::npos, c.synchronizedUpdates);
+        EXPECT_EQ(terminal.view.cursorShape, c.cursorShapes ? 2 : 1);
     }
 }
 

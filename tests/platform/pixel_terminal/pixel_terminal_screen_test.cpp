@@ -171,9 +171,9 @@ TEST_P(PixelTerminalScreen, ScaledViewShowsTheLogoInAnEightyColumnTerminal) {
     }
 }
 
-// In each tier on an 80x24 terminal: the picture in 24-bit or 256 colours (a 16-colour
-// terminal gets 256 too), then the credit line with every letter on a real black background,
-// so that it reads the same on a light terminal.
+// In each tier on an 80x24 terminal: the picture in 24-bit, 256 or the 16 colours, then the
+// credit line with every letter on a real black background, so that it reads the same on a
+// light terminal.
 TEST_P(PixelTerminalScreen, CreditLineInEachTier) {
     const screen_programs::Program& program = GetParam();
     for (const pc::ColourTier tier : pc::test::kColourTiers) {
@@ -189,8 +189,11 @@ TEST_P(PixelTerminalScreen, CreditLineInEachTier) {
             10'000));
         const pc::test::ViewColour logo = session.view.Cell(40, logoRow).background;
         EXPECT_EQ(logo.isRgb, tier == pc::ColourTier::TrueColour);
-        if (!logo.isRgb) {
+        if (tier == pc::ColourTier::Xterm256) {
             EXPECT_GE(logo.index, 16);
+        }
+        if (tier == pc::ColourTier::Ansi16) {
+            EXPECT_LT(logo.index, 16);
         }
         session.Send("\x1b");
         ASSERT_TRUE(session.WaitForExit(10'000));

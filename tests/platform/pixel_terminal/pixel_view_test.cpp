@@ -1,11 +1,14 @@
 // The pixel terminal's picture as a terminal emulator shows it: layout for each terminal
-// size, brightest-pixel scaling, the diffing encoder read back by libvterm, and the
-// 256-colour picture with its colour table following the DAC.
+// size, brightest-pixel scaling, the diffing encoder read back by libvterm, the 256-colour
+// picture with its colour table following the DAC, and the 16- and 8-colour pictures: the
+// codes they send, what each half shows, and which pixel goes in front.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/pixel_terminal/pixel_view.h"
+#include "tests/platform/colour_tiers.h"
+#include "tests/platform/pixel_terminal/pixel_halves.h"
 #include "tests/support/demo_frame.h"
 #include "tests/support/vterm_view.h"
 
@@ -197,6 +200,138 @@ TEST(PixelView, TwoFiftySixColoursFollowTheDac) {
     EXPECT_LT(changeBytes, fullBytes / 10);
     screen.Feed(out->View());
     expectShown();
+}
+
+// Every cell of the view as the terminal shows it, half by half, against view.cells: "" when
+// all agree, else the first cell that differs.
+std::string CompareHalves(const VtermView& screen, const pc::PixelView& view) {
+    for (int row = 0; row < view.viewRows; ++row) {
+        for (int column = 0; column < view.viewColumns; ++column) {
+            const pc::HalfBlockCell& cell =
+                view.cells[static_cast<std::size_t>(row * view.viewColumns + column)];
+            const pc::test::Halves want{static_cast<int>(cell.top), static_cast<int>(cell.bottom)};
+            const pc::test::Halves shown = pc::test::ShownHalves(
+                screen.Cell(view.originColumn + column, view.originRow + row));
+            if (shown != want) {
+                return "cell " + std::to_string(column) + "," + std::to_string(row) + " shows " +
+                       std::to_string(shown.top) + "/" + std::to_string(shown.bottom) + " for " +
+                       std::to_string(want.top) + "/" + std::to_string(want.bottom);
+            }
+        }
+    }
+    return {};
+}
+
+// The 16- and 8-colour pictures over several changing frames, full size and scaled: only that
+// tier's SGR codes go out, and every half shows its cell colour. In 16 colours each half is
+// its pixel's text colour (pixel_halves.h's search); in 8 at most one half of a cell is bright.
+TEST(PixelView, SixteenAndEightColourFramesStayRight) {
+    const struct {
+        pc::ColourTier tier;
+        bool (*allowed)(int);
+    } tiers[] = {{pc::ColourTier::Ansi16, pc::test::SixteenColourParameter},
+                 {pc::ColourTier::Ansi8, pc::test::EightColourParameter}};
+    const struct { int columns, rows; } sizes[] = {{320, 100}, {80, 25}};
+    for (const auto& tier : tiers) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(pc::test::TierName(tier.tier) + std::string(" ") +
+                         std::to_string(size.columns));
+            pc::Vga vga = demo::FirstFrame();
+            auto view = std::make_unique<pc::PixelView>();
+            auto out = std::make_unique<pc::PixelFrameBuffer>();
+            view->tier = tier.tier;
+            pc::ResizePixelView(*view, size.columns, size.rows);
+            VtermView screen(size.columns, size.rows);
+            for (std::uint64_t step = 0; step < 6; ++step) {
+                if (step > 0) demo::DrawMotion(vga, step);
+                const std::string_view bytes = Encode(*view, vga, *out);
+                ASSERT_EQ(pc::test::SgrOutside(bytes, tier.allowed), "") << step;
+                screen.Feed(bytes);
+                ASSERT_EQ(CompareHalves(screen, *view), "") << step;
+            }
+            for (const pc::HalfBlockCell& cell : view->cells) {
+                if (tier.tier == pc::ColourTier::Ansi8) {
+                    ASSERT_TRUE(cell.top == cell.bottom || cell.top < 8 || cell.bottom < 8);
+                }
+            }
+            if (size.columns != 320) continue;
+            for (int y = 0; y < pc::kGraphicsHeight && tier.tier == pc::ColourTier::Ansi16; ++y) {
+                for (int x = 0; x < pc::kGraphicsWidth; ++x) {
+                    const std::uint8_t entry =
+                        vga.frameBuffer[static_cast<std::size_t>(y * pc::kGraphicsWidth + x)];
+                    const pc::HalfBlockCell& cell =
+                        view->cells[static_cast<std::size_t>(y / 2 * pc::kGraphicsWidth + x)];
+                    ASSERT_EQ(y % 2 == 0 ? cell.top : cell.bottom,
+                              static_cast<std::uint32_t>(
+                                  pc::test::NearestBySearch(pc::DacColour(vga, entry))))
+                        << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// The 8-colour rule on pixel pairs, one pair per column, in an order that turns bold on and off:
+// the brighter pixel (by its DAC colour) in front with its nearest of the 16, bold when
+// bright; the other behind in its nearest of the 16 less the bright bit; the glyph by which
+// half is in front. Two dark halves: the brighter in front too.
+TEST(PixelView, EightColoursPutTheBrighterPixelInFront) {
+    struct Level {
+        std::uint8_t red, green, blue; // 6-bit DAC levels
+    };
+    const struct Case {
+        const char* name;
+        Level top, bottom;
+        char32_t glyph;
+        int front, back; // DOS colours; back -1 for the full block
+    } cases[] = {
+        {"white over black", {63, 63, 63}, {0, 0, 0}, pc::test::kUpperHalfGlyph, 15, 0},
+        {"red on red", {42, 0, 0}, {42, 0, 0}, U' ', -1, 4},
+        {"black over white", {0, 0, 0}, {63, 63, 63}, pc::test::kLowerHalfGlyph, 15, 0},
+        {"light grey over dark grey", {42, 42, 42}, {21, 21, 21}, pc::test::kUpperHalfGlyph, 7, 0},
+        {"white over yellow", {63, 63, 63}, {63, 63, 21}, pc::test::kUpperHalfGlyph, 15, 6},
+        {"yellow over white", {63, 63, 21}, {63, 63, 63}, pc::test::kLowerHalfGlyph, 15, 6},
+        {"brown over black", {42, 21, 0}, {0, 0, 0}, pc::test::kUpperHalfGlyph, 6, 0},
+        {"white on white", {63, 63, 63}, {63, 63, 63}, pc::test::kFullBlockGlyph, 15, -1},
+        {"light blue over green", {21, 21, 63}, {0, 42, 0}, pc::test::kLowerHalfGlyph, 2, 1},
+        {"dark grey over black", {21, 21, 21}, {0, 0, 0}, pc::test::kUpperHalfGlyph, 8, 0},
+        {"black over dark grey", {0, 0, 0}, {21, 21, 21}, pc::test::kLowerHalfGlyph, 8, 0},
+        {"blue over light cyan", {0, 0, 42}, {21, 63, 63}, pc::test::kLowerHalfGlyph, 11, 1},
+    };
+    pc::Vga vga{};
+    vga.mode = pc::kModeGraphics;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::uint8_t top = static_cast<std::uint8_t>(1 + 2 * i);
+        const std::uint8_t bottom = static_cast<std::uint8_t>(2 + 2 * i);
+        for (const auto& [entry, level] : {std::pair{top, c.top}, std::pair{bottom, c.bottom}}) {
+            vga.dac[std::size_t{entry} * 3] = level.red;
+            vga.dac[std::size_t{entry} * 3 + 1] = level.green;
+            vga.dac[std::size_t{entry} * 3 + 2] = level.blue;
+        }
+        vga.frameBuffer[i] = top;
+        vga.frameBuffer[pc::kGraphicsWidth + i] = bottom;
+    }
+    auto view = std::make_unique<pc::PixelView>();
+    auto out = std::make_unique<pc::PixelFrameBuffer>();
+    view->tier = pc::ColourTier::Ansi8;
+    pc::ResizePixelView(*view, 320, 100);
+    VtermView screen(320, 100);
+    const std::string_view bytes = Encode(*view, vga, *out);
+    EXPECT_EQ(pc::test::SgrOutside(bytes, pc::test::EightColourParameter), "");
+    screen.Feed(bytes);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const ViewCell cell = screen.Cell(static_cast<int>(i), 0);
+        EXPECT_EQ(cell.glyph, c.glyph) << c.name;
+        if (c.front >= 0) {
+            EXPECT_EQ(pc::test::DosColour(cell.foreground), c.front) << c.name;
+        }
+        if (c.back >= 0) {
+            EXPECT_EQ(pc::test::DosColour(cell.background), c.back) << c.name;
+        }
+    }
+    EXPECT_EQ(CompareHalves(screen, *view), "");
 }
 
 } // namespace

@@ -191,6 +191,30 @@ TEST(AppgenPty, WholeRunThroughAllSixSectionsInAShuffledOrder) {
     }
 }
 
+// Terminals of the 8-colour kind (the Linux console, ansi; --color=16 there too): the page as
+// the row encoder draws it in 8 colours, bright letters bold, and no SGR code in all the
+// output but 0, 1, 30-37 and 40-47.
+TEST(AppgenPty, EightColourTerminalsGetBoldForBright) {
+    const struct {
+        const char* term;
+        bool colourOption;
+    } cases[] = {{"linux", false}, {"linux", true}, {"ansi", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("TERM=") + c.term + (c.colourOption ? " --color=16" : ""));
+        appgen_test::TempFolder folder;
+        PtySession session(80, 25);
+        std::vector<std::string> command = {std::string("TERM=") + c.term, kAppgen};
+        if (c.colourOption) command.emplace_back("--color=16");
+        STARTED_OR_SKIP(session.Run("/usr/bin/env", command, {"COLORTERM"}, folder.path()));
+        const TextScreen& page = FileNamePage();
+        session.PumpUntil([&] { return Shows(session, page, ColourTier::Ansi8); }, kTimeout);
+        EXPECT_EQ(Compare(session, page, ColourTier::Ansi8), "");
+        EXPECT_EQ(test::SgrOutside(session.Output(), test::EightColourParameter), "");
+        const auto notBold = [](int parameter) { return parameter != 1; };
+        EXPECT_NE(test::SgrOutside(session.Output(), notBold), "") << "no bright letter went bold";
+    }
+}
+
 // An 80x24 terminal is enough: the pages use rows 1-24 only (a name that cannot be used is
 // reported on rows 23 and 24), so each shows as the headless run has it, with no notice; the
 // closing lines come out on the user's screen.

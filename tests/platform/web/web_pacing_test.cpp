@@ -1,7 +1,8 @@
 // The page's pace: retraces due at animation frames of any rate add up to the 70.0863 Hz
 // clock, a short stall is caught up, a long one (a hidden tab) restarts the count; the count
 // since the start agrees with the clock's deadlines at every boundary; and the page's frame
-// loop runs a program's passes at its retraces per pass, holds, and blinks an ended screen.
+// loop runs a program's passes at its retraces per pass, a pass as soon as its first retrace is
+// due, shows the latest retrace due, holds, and blinks an ended screen.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -148,9 +149,9 @@ LoopRun RunLoop(PageLoop& loop, const PacedProgram& program, std::uint64_t& retr
 TEST(WebFrameLoop, PassesRunAtTheirRetracesAndEveryFrameIsShown) {
     struct Case {
         std::int64_t retracesPerPass;
-        int passes; // after 61 frames at 60 Hz: 1 s, 70 retraces due
+        int passes; // after 61 frames at 60 Hz: 1 s, 70 retraces due; a pass once its first is
     };
-    const Case cases[] = {{1, 70}, {2, 35}, {3, 23}};
+    const Case cases[] = {{1, 70}, {2, 35}, {3, 24}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.retracesPerPass);
         script = {};
@@ -193,7 +194,8 @@ TEST(WebFrameLoop, AnEndedProgramRunsNoMorePassesAndIsShownAtEachTurnOfTheBlink)
     const LoopRun run = RunLoop(loop, {2, ScriptedPass, 0}, retraceCount, frames);
     EXPECT_EQ(script.passes, 4);
     EXPECT_FALSE(run.held);
-    EXPECT_EQ(run.endedAt, 7); // 8 retraces are due 116.7 ms after the first frame
+    EXPECT_EQ(run.endedAt,
+              6); // retrace 7, the 4th pass's first, is due 100 ms after the first frame
     // every retrace due from the end on goes into the count: 6 s hold 420 of them, less the 8
     // the passes ran
     const std::uint64_t counted = retraceCount - 100;
@@ -203,6 +205,35 @@ TEST(WebFrameLoop, AnEndedProgramRunsNoMorePassesAndIsShownAtEachTurnOfTheBlink)
     // crossed: the count went from 100 to 100 + counted, edges every 16
     const std::uint64_t edges = (100 + counted) / 16 - 100 / 16;
     EXPECT_EQ(run.shown, run.endedAt + 1 + static_cast<int>(edges));
+}
+
+// The display shown at each frame is that of the latest retrace due, at 60, 144 and 30 Hz and
+// for passes of 1 to 3 retraces: the retraces the passes ran, less those they ran ahead, are
+// the clock's count at the frame, and they never run a whole pass ahead.
+TEST(WebFrameLoop, EachFrameShowsTheLatestRetraceDue) {
+    struct Case {
+        std::int64_t frameNanoseconds;
+        std::int64_t retracesPerPass;
+    };
+    const Case cases[] = {
+        {16'666'667, 2}, {6'944'444, 2}, {33'333'333, 2}, {16'666'667, 1}, {16'666'667, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameNanoseconds << " ns, " << c.retracesPerPass);
+        script = {};
+        PageLoop loop;
+        std::uint64_t retraceCount = 0;
+        const PacedProgram program{c.retracesPerPass, ScriptedPass, 0};
+        const std::int64_t start = 2'000 * kMs;
+        for (int frame = 0; frame < 1'000; ++frame) {
+            const std::int64_t now = start + frame * c.frameNanoseconds;
+            const PageFrame shown = StepPageFrame(loop, program, retraceCount, now);
+            ASSERT_TRUE(shown.show && shown.atRetrace);
+            ASSERT_GE(shown.retracesAhead, 0);
+            ASSERT_LT(shown.retracesAhead, c.retracesPerPass);
+            const std::int64_t ran = script.passes * c.retracesPerPass;
+            ASSERT_EQ(ran - shown.retracesAhead, RetracesWithin(now - start)) << "frame " << frame;
+        }
+    }
 }
 
 } // namespace

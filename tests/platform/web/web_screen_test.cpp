@@ -160,5 +160,40 @@ TEST(WebScreen, FrameIsShownInTheDacColoursAndOnlyChangedPixelsConverted) {
     EXPECT_EQ(RenderWebScreen(*machine, 0, *screen).changed, WebRect{});
 }
 
+// The displays kept at retraces: each of the last four is given back as it stood at its
+// retrace; before any retrace, for a retrace too far back or one never kept, the machine as
+// it stands.
+TEST(WebScreen, KeptRetraceDisplaysGiveEachRetraceAsItStood) {
+    auto machine = std::make_unique<Machine>();
+    auto displays = std::make_unique<RetraceDisplays>();
+    machine->vga.mode = kModeGraphics;
+    EXPECT_EQ(&RetraceDisplay(*machine, *displays, 0), machine.get()) << "no retrace yet";
+    constexpr std::uint64_t kRetraces = 9;
+    for (std::uint64_t retrace = 1; retrace <= kRetraces; ++retrace) {
+        machine->vga.frameBuffer[0] = static_cast<std::uint8_t>(retrace);
+        machine->text.cells[0] = static_cast<std::uint8_t>(0x40 + retrace);
+        ++machine->vga.retraceCount;
+        KeepRetraceDisplay(*machine, *displays);
+    }
+    machine->vga.frameBuffer[0] = 0xEE; // the pass went on after its last retrace
+    struct Case {
+        std::int64_t back;
+        int frameByte; // -1: the machine itself
+    };
+    const Case cases[] = {{0, 9}, {1, 8}, {2, 7}, {3, 6}, {4, -1}, {-1, -1}, {100, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.back);
+        const Machine& shown = RetraceDisplay(*machine, *displays, c.back);
+        if (c.frameByte < 0) {
+            EXPECT_EQ(&shown, machine.get());
+            continue;
+        }
+        EXPECT_EQ(shown.vga.frameBuffer[0], c.frameByte);
+        EXPECT_EQ(shown.text.cells[0], 0x40 + c.frameByte);
+        EXPECT_EQ(shown.vga.mode, kModeGraphics);
+        EXPECT_EQ(shown.vga.retraceCount, static_cast<std::uint64_t>(c.frameByte));
+    }
+}
+
 } // namespace
 } // namespace pc
