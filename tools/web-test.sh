@@ -15,4 +15,4 @@ cmake --build build/web-single
 cmake --build --preset dev --target web_reference adintro appgen
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node --test tests/web/appgen.test.mjs tests/web/adintro.test.mjs tests/web/page.test.mjs \
-  tests/web/engines.test.mjs tests/web/csp.test.mjs
+  tests/web/engines.test.mjs tests/web/csp.test.mjs tests/web/idle.test.mjs

@@ -53,6 +53,7 @@
   let wakeProgram = null;
   let glyphs = null;
   let shownHeap = null; // the module's memory, as the last present handed it over
+  let copiedCharacters = null; // the character bytes #screen-text was made from
   let touch = false; // the visitor has a touch screen: the touch bar is shown
   let lastWord = ""; // the status once the program has ended or failed
 
@@ -140,6 +141,20 @@
     if (width === kTextPictureWidth) copyScreenText();
   }
 
+  // Whether the screen's character bytes differ from those last copied; keeps them.
+  function charactersChanged(heap, cells) {
+    let changed = copiedCharacters === null;
+    if (changed) copiedCharacters = new Uint8Array(kTextColumns * kTextRows);
+    for (let cell = 0; cell < copiedCharacters.length; ++cell) {
+      const character = heap[cells + cell * 2];
+      if (copiedCharacters[cell] !== character) {
+        copiedCharacters[cell] = character;
+        changed = true;
+      }
+    }
+    return changed;
+  }
+
   // The text screen as 25 lines of text in #screen-text, for screen readers (and tests).
   function copyScreenText() {
     if (tavik.module === null || shownHeap === null || screen.width !== kTextPictureWidth) return;
@@ -151,6 +166,7 @@
       }
     }
     const cells = tavik.module._tavik_text_cells();
+    if (!charactersChanged(heap, cells)) return; // a turn of the cursor's blink
     const lines = [];
     for (let row = 0; row < kTextRows; ++row) {
       let line = "";
@@ -240,10 +256,17 @@
 
   // ---- Module callbacks ------------------------------------------------------------------
 
-  // Resolves when a key arrives or after the timeout (appgen's suspended key wait).
+  // Resolves when a key arrives (appgen's suspended key wait). The timeout is the next turn
+  // of the cursor's blink: the module shows it (tavik_blink) and says when the next comes,
+  // so the program sleeps on; before the module is ready the turn wakes the program.
   function waitForInput(timeoutMilliseconds) {
     return new Promise((resolve) => {
-      const timer = setTimeout(finish, timeoutMilliseconds);
+      let timer = setTimeout(turnBlink, timeoutMilliseconds);
+      function turnBlink() {
+        const next = tavik.module === null ? -1 : tavik.module._tavik_blink();
+        if (next < 0) finish();
+        else timer = setTimeout(turnBlink, next);
+      }
       function finish() {
         clearTimeout(timer);
         wakeProgram = null;
