@@ -77,10 +77,11 @@ const webKitEngine = {
   missing: missingWebKit,
   async start() {
     const driver = await startWebKit();
-    let session = null;
+    const sessions = new Set(); // a browser each, closed with its tab or at the end
     return {
       async open(url) {
-        session = await driver.newSession();
+        const session = await driver.newSession();
+        sessions.add(session);
         await session.go(url);
         return {
           async evaluate(fn, arg) {
@@ -90,10 +91,16 @@ const webKitEngine = {
           },
           press: (keys) => session.press(keys),
           errors: () => [],
-          close: () => session.close(),
+          close() {
+            sessions.delete(session);
+            return session.close();
+          },
         };
       },
-      stop: () => driver.stop(),
+      async stop() {
+        for (const session of sessions) await session.close().catch(() => {});
+        driver.stop();
+      },
     };
   },
 };

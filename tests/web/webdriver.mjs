@@ -6,12 +6,21 @@
 //   driver = await startWebKit();  session = await driver.newSession();
 //   await session.go(url);  await session.run("return 1 + 1");  await session.press(["a"]);
 import { spawn } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, readdirSync } from "node:fs";
 import net from "node:net";
+import path from "node:path";
 
 export const kWebKitDriver = process.env.TAVIK_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver";
-export const kMiniBrowser = process.env.TAVIK_MINIBROWSER ||
-                            "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+
+// Debian's MiniBrowser (libwebkit2gtk-4.1-0) lives in the architecture's library folder.
+function findMiniBrowser() {
+  for (const folder of readdirSync("/usr/lib")) {
+    const candidate = path.join("/usr/lib", folder, "webkit2gtk-4.1/MiniBrowser");
+    if (existsSync(candidate)) return candidate;
+  }
+  return "/usr/lib/<architecture>/webkit2gtk-4.1/MiniBrowser";
+}
+export const kMiniBrowser = process.env.TAVIK_MINIBROWSER || findMiniBrowser();
 const kXvfb = "/usr/bin/Xvfb";
 const kStartMilliseconds = 15000;
 
