@@ -25,8 +25,9 @@ test_packages+=(socat dialog)
 test_packages+=(desktop-file-utils)
 # The window tests' full screen under a window manager.
 test_packages+=(openbox)
-# The web page: its compiler, the browser its tests drive; npm where node came without it.
-web_packages=(emscripten chromium)
+# The web page: its compiler, the browsers its tests drive (Chromium; WebKitGTK through its
+# WebDriver, under Xvfb); npm where node came without it.
+web_packages=(emscripten chromium webkit2gtk-driver)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 package_packages=(dpkg-dev lintian desktop-file-utils mandoc groff-base man-db systemd)
 

@@ -26,6 +26,8 @@ EM_JS(void, tavik_page_ended, (int status), { Module.tavikEnded(status); });
 
 namespace pc {
 
+WebHost* WebHost::waitingHost = nullptr;
+
 namespace {
 
 // tavik_key's answer, bits the page reads.
@@ -64,18 +66,36 @@ std::uint64_t WebHost::BlinkRetraces() {
     return static_cast<std::uint64_t>(RetracesSinceStart(blink_, MonotonicNanoseconds()));
 }
 
-// Shows the screen, then sleeps until a key arrives or the cursor's blink turns over, and
-// shows it again.
+// Shows the screen as it stands at this retrace of the blink; the milliseconds until the
+// blink turns over.
+int WebHost::ShowUntilBlinkTurns(const Machine& machine) {
+    const std::uint64_t retraces = BlinkRetraces();
+    Present(machine, retraces);
+    const std::uint64_t nextTurn = NextCursorBlinkEdge(retraces);
+    const std::int64_t wait =
+        RetraceEnd(blink_, static_cast<std::int64_t>(nextTurn)) - MonotonicNanoseconds();
+    return static_cast<int>(wait / kNanosecondsPerMillisecond + 1);
+}
+
+// Shows the screen, then sleeps until a key arrives. The page shows the blink's turns
+// meanwhile through tavik_blink, without waking the program; a page that does not wakes it
+// at the turn instead, and the loop shows it.
 void WebHost::WaitForKeystroke(Machine& machine) {
     for (;;) {
-        const std::uint64_t retraces = BlinkRetraces();
-        Present(machine, retraces);
+        const int untilTurn = ShowUntilBlinkTurns(machine);
         if (KeystrokeWaiting(machine)) return;
-        const std::uint64_t nextTurn = NextCursorBlinkEdge(retraces);
-        const std::int64_t wait =
-            RetraceEnd(blink_, static_cast<std::int64_t>(nextTurn)) - MonotonicNanoseconds();
-        WaitForPageInput(static_cast<int>(wait / kNanosecondsPerMillisecond + 1));
+        waitingHost = this;
+        WaitForPageInput(untilTurn);
+        waitingHost = nullptr;
     }
+}
+
+// A turn of the blink while the program waits for a key: the milliseconds to the next, or
+// -1 when no program waits (the page then wakes it).
+int WebHost::ShowBlinkTurn() {
+    const Machine* machine = BoundMachine();
+    if (waitingHost == nullptr || machine == nullptr) return -1;
+    return waitingHost->ShowUntilBlinkTurns(*machine);
 }
 
 // Counts the retrace and keeps the display as it stands at it; the page's frame shows it
@@ -139,6 +159,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavik_key(int character, int modifiers) {
         pc::PushKeystroke(*machine, key.keystroke))
         answer |= pc::kKeyTaken;
     return answer;
+}
+
+// The page's timer at a turn of the cursor's blink while a program waits for a key: shows
+// the screen as the blink leaves it and answers the milliseconds to the next turn, or -1 when
+// no program waits. Uses only the host's picture and the bound machine, never the stack of
+// the suspended program.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik_blink() {
+    return pc::WebHost::ShowBlinkTurn();
 }
 
 // The bound machine's text cells (80x25, character then attribute), for the page's copy of

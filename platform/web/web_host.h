@@ -11,7 +11,8 @@
 // file saved is reported to the page, which offers it as a download.
 //
 // Two ways of waiting, chosen at link time: tavik_web_blocking suspends the program in
-// WaitForKeystroke (ASYNCIFY) until a key comes or the cursor's blink turns;
+// WaitForKeystroke (ASYNCIFY) until a key comes, the page's timer showing each turn of the
+// cursor's blink meanwhile (tavik_blink) with no animation frames and no wake of the program;
 // tavik_web_paced has no waiting at all: the page calls the program once per animation frame
 // (StartPageLoop) and WaitForRetrace only counts (web_pacing.h decides when a pass is due).
 #pragma once
@@ -48,8 +49,15 @@ class WebHost final : public Host {
     void FileSaved(const char* path) override;
     [[noreturn]] void EndProcess(Machine& machine, int status) override;
 
+    // The page's timer at a turn of the cursor's blink (tavik_blink): shows the waiting
+    // program's screen and answers the milliseconds to the next turn; -1 when none waits.
+    static int ShowBlinkTurn();
+
   private:
     std::uint64_t BlinkRetraces();
+    int ShowUntilBlinkTurns(const Machine& machine);
+
+    static WebHost* waitingHost; // the host whose program waits in WaitForKeystroke
 
     WebScreen screen_{};
     RetraceDisplays retraceDisplays_{}; // a paced program's display at its latest retraces
@@ -60,7 +68,8 @@ class WebHost final : public Host {
 };
 
 // Supplied by the library linked. tavik_web_blocking: WaitForPageInput suspends until the
-// page has input for the program or timeoutMilliseconds have passed; StopProgram suspends
+// page has input for the program, or timeoutMilliseconds have passed where the page does
+// not show the blink's turns itself; StopProgram suspends
 // for good, the page and its last screen staying as they are. tavik_web_paced, whose
 // programs never wait: WaitForPageInput stops with a message; StopProgram leaves the
 // program's code while its memory and the page stay.

@@ -5,7 +5,9 @@
 // Data flow per present: mode 3 -> the text renderer's colour numbers -> the VGA text
 // palette; mode 13h -> the frame buffer -> the DAC palette (6-bit levels as 8-bit). The
 // colour numbers or frame and DAC last shown are kept, and only the rectangle that holds
-// every changed pixel is converted and reported, so the page copies no more than that.
+// every changed pixel is converted and reported, so the page copies no more than that. The
+// text screen is drawn again only where its cells or its cursor changed: a turn of the
+// cursor's blink, all a waiting page shows, draws one cell and compares that cell's pixels.
 // Pure: the retrace count (the cursor's blink) is an argument; nothing is allocated.
 #pragma once
 
@@ -32,6 +34,10 @@ struct WebScreen {
     std::uint8_t shownMode = 0xFF; // no mode: the first present shows everything
     std::array<std::uint8_t, kTextPictureBytes> text{};      // colour numbers being drawn
     std::array<std::uint8_t, kTextPictureBytes> shownText{}; // and as last shown
+    // The cells and cursor text was drawn from, and whether the cursor was drawn: the next
+    // present draws again only the cells that differ and the cursor's old and new cells.
+    TextScreen drawnScreen{};
+    bool drawnCursor = false;
     std::array<std::uint8_t, kFrameBufferBytes> shownFrame{};
     std::array<std::uint8_t, kPaletteEntries * 3> shownDac{};
     std::array<std::uint8_t, kWebPictureBytes> rgba{}; // width x height pixels

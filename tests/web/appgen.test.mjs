@@ -11,25 +11,7 @@ import {
   Keys, canvasPixels, differingPixels, keepActual, kTextHeight, kTextWidth, launchBrowser,
   missingBrowser, openProgram, reference, referencePicture, screenText, serveSite, waitForState,
 } from "./page.mjs";
-
-const kGeneralFields = 20;
-const kSectionFields = [8, 8, 7, 11, 10, 11];
-const kLeaveItem = 6;
-
-// Answers for a page's fields: typed text, edited now and then with Backspace and the arrows.
-function answerFields(count, tag) {
-  const keys = new Keys();
-  for (let field = 0; field < count; ++field) {
-    if (field % 4 === 1) {
-      keys.enter(); // left blank
-      continue;
-    }
-    keys.type(`${tag}${field} ok`);
-    if (field % 4 === 2) keys.backspace(2).type("ay").left(3).type("X").right(1);
-    keys.enter();
-  }
-  return keys;
-}
+import { kGeneralFields, wholeRun } from "./engines.mjs";
 
 // Closes the page as a visitor closing the tab would; whether the page asked first.
 async function closeAsks(page) {
@@ -41,16 +23,6 @@ async function closeAsks(page) {
   await page.close({ runBeforeUnload: true });
   await page.waitForEvent("close");
   return asked;
-}
-
-function nameAndGeneral(name) {
-  return new Keys().type(name).enter().then(answerFields(kGeneralFields, "g"));
-}
-
-function wholeRun(name, order) {
-  const keys = nameAndGeneral(name);
-  for (const item of order) keys.down(item).enter().then(answerFields(kSectionFields[item], `s${item}-`));
-  return keys.down(kLeaveItem).enter().type("x");
 }
 
 describe("appgen in the page", { skip: missingBrowser() ?? false }, () => {

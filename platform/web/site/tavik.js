@@ -53,6 +53,8 @@
   let wakeProgram = null;
   let glyphs = null;
   let shownHeap = null; // the module's memory, as the last present handed it over
+  let copiedCharacters = null; // the character bytes #screen-text was made from
+  let copiedCursor = -1;        // and the cursor's cell then
   let touch = false; // the visitor has a touch screen: the touch bar is shown
   let lastWord = ""; // the status once the program has ended or failed
 
@@ -237,6 +239,20 @@
         .replace(/\s+/g, " ").trim();
   }
 
+  // Whether the screen's character bytes differ from those last copied; keeps them.
+  function charactersChanged(heap, cells) {
+    let changed = copiedCharacters === null;
+    if (changed) copiedCharacters = new Uint8Array(kTextColumns * kTextRows);
+    for (let cell = 0; cell < copiedCharacters.length; ++cell) {
+      const character = heap[cells + cell * 2];
+      if (copiedCharacters[cell] !== character) {
+        copiedCharacters[cell] = character;
+        changed = true;
+      }
+    }
+    return changed;
+  }
+
   // The text screen as 25 lines of text in #screen-text, for screen readers (and tests).
   function copyScreenText() {
     if (tavik.module === null || shownHeap === null || screen.width !== kTextPictureWidth) return;
@@ -248,6 +264,11 @@
       }
     }
     const cells = tavik.module._tavik_text_cells();
+    // A turn of the cursor's blink changes neither the characters nor the cursor's place.
+    const cursor = tavik.module._tavik_text_cursor();
+    const cursorMoved = cursor !== copiedCursor;
+    copiedCursor = cursor;
+    if (!charactersChanged(heap, cells) && !cursorMoved) return;
     const lines = [];
     for (let row = 0; row < kTextRows; ++row) {
       let line = "";
@@ -338,10 +359,17 @@
 
   // ---- Module callbacks ------------------------------------------------------------------
 
-  // Resolves when a key arrives or after the timeout (appgen's suspended key wait).
+  // Resolves when a key arrives (appgen's suspended key wait). The timeout is the next turn
+  // of the cursor's blink: the module shows it (tavik_blink) and says when the next comes,
+  // so the program sleeps on; before the module is ready the turn wakes the program.
   function waitForInput(timeoutMilliseconds) {
     return new Promise((resolve) => {
-      const timer = setTimeout(finish, timeoutMilliseconds);
+      let timer = setTimeout(turnBlink, timeoutMilliseconds);
+      function turnBlink() {
+        const next = tavik.module === null ? -1 : tavik.module._tavik_blink();
+        if (next < 0) finish();
+        else timer = setTimeout(turnBlink, next);
+      }
       function finish() {
         clearTimeout(timer);
         wakeProgram = null;

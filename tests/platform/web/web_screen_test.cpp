@@ -103,6 +103,31 @@ TEST(WebScreen, PresentsConvertOnlyTheChangedRectangle) {
          true,
          {36, 13, 9, 2}},
         {"and off", [](Machine&) {}, 48, true, {36, 13, 9, 2}},
+        {"and on again", [](Machine&) {}, 64, true, {36, 13, 9, 2}},
+        {"the cursor moved while on: its old cell and its new one",
+         [](Machine& m) {
+             PutCell(m, 11, 2, ' ', 0x07); // the cursor shows in light grey there
+             m.text.cursorColumn = 12;
+             m.text.cursorRow = 3;
+         },
+         64,
+         true,
+         {36, 0, 108 - 36, 48}},
+        {"a cell written with what it held",
+         [](Machine& m) { PutCell(m, 10, 3, 'Q', 0x4F); },
+         64,
+         false,
+         {}},
+        {"the cursor hidden",
+         [](Machine& m) { m.text.cursorShape = CursorShape::Hidden; },
+         64,
+         true,
+         {99, 32, 9, 16}},
+        {"a letter under the hidden cursor's cell",
+         [](Machine& m) { PutCell(m, 11, 2, 'Z', 0x07); },
+         64,
+         true,
+         {99, 32, 9, 16}},
     };
     auto machine = std::make_unique<Machine>();
     auto screen = std::make_unique<WebScreen>();
