@@ -53,8 +53,8 @@
   let wakeProgram = null;
   let glyphs = null;
   let shownHeap = null; // the module's memory, as the last present handed it over
-  let copiedCharacters = null; // the character bytes #screen-text was made from
-  let copiedCursor = -1;        // and the cursor's cell then
+  let copiedCells = null; // the cells #screen-text and the news were made from
+  let copiedCursor = -1;  // and the cursor's cell then
   let touch = false; // the visitor has a touch screen: the touch bar is shown
   let lastWord = ""; // the status once the program has ended or failed
 
@@ -239,14 +239,15 @@
         .replace(/\s+/g, " ").trim();
   }
 
-  // Whether the screen's character bytes differ from those last copied; keeps them.
-  function charactersChanged(heap, cells) {
-    let changed = copiedCharacters === null;
-    if (changed) copiedCharacters = new Uint8Array(kTextColumns * kTextRows);
-    for (let cell = 0; cell < copiedCharacters.length; ++cell) {
-      const character = heap[cells + cell * 2];
-      if (copiedCharacters[cell] !== character) {
-        copiedCharacters[cell] = character;
+  // Whether the screen's cells (characters and attributes: the news reads the colours) differ
+  // from those last copied; keeps them.
+  function cellsChanged(heap, cells) {
+    let changed = copiedCells === null;
+    if (changed) copiedCells = new Uint8Array(kTextColumns * kTextRows * 2);
+    for (let at = 0; at < copiedCells.length; ++at) {
+      const byte = heap[cells + at];
+      if (copiedCells[at] !== byte) {
+        copiedCells[at] = byte;
         changed = true;
       }
     }
@@ -268,7 +269,7 @@
     const cursor = tavik.module._tavik_text_cursor();
     const cursorMoved = cursor !== copiedCursor;
     copiedCursor = cursor;
-    if (!charactersChanged(heap, cells) && !cursorMoved) return;
+    if (!cellsChanged(heap, cells) && !cursorMoved) return;
     const lines = [];
     for (let row = 0; row < kTextRows; ++row) {
       let line = "";
