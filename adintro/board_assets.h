@@ -3,7 +3,8 @@
 //
 // The readers take a file's bytes whole and either fill the fixed-size logo (a 320x111 CEL, as
 // the start-up draws it) or counted message, or refuse with the place and the reason:
-// "byte N: ..." ("byte N (character M): ..." in a message). A refusal leaves the logo or the
+// "byte N: ..." ("byte N (character M): ..." in a message, "row Y, column X: ..." for a
+// decoded picture's pixel). A refusal leaves the logo or the
 // message as it was. The program reads both files before any host opens.
 //
 // The logo's palette rules: entries 0 and 16-31 are the program's own (0 the black open
@@ -23,6 +24,10 @@ namespace adintro {
 
 inline constexpr std::size_t kMaxAssetFileBytes = std::size_t{1} << 20;
 inline constexpr int kFreeLogoEntries = 15 + 224; // 1-15 and 32-255
+
+// "row Y, column X" of a pixel counted row by row from the top left: where a picture's
+// refusal is placed when no byte of the file holds the pixel.
+std::string PixelPlace(std::size_t pixel);
 
 // A picture of kLogoWidth columns and `height` rows as 8-bit red, green, blue and alpha; for an
 // indexed picture also each pixel's palette index and the palette's 8-bit red, green and blue

@@ -99,11 +99,9 @@ bool CheckCelPalette(std::span<const std::uint8_t> bytes, std::string& error) {
 bool CheckCelPixels(std::span<const std::uint8_t> bytes, std::string& error) {
     for (std::size_t at = kCelPixelOffset; at < bytes.size(); ++at) {
         if (bytes[at] >= kFirstStarShade && bytes[at] <= kLastStarShade) {
-            const std::size_t pixel = at - kCelPixelOffset;
-            error = At(at, "pixel " + std::to_string(pixel % kLogoWidth) + "," +
-                               std::to_string(pixel / kLogoWidth) + " has colour " +
-                               std::to_string(bytes[at]) +
-                               ", a star shade (16-31) that passing stars would erase");
+            error = "byte " + std::to_string(at) + " (" + PixelPlace(at - kCelPixelOffset) +
+                    "): colour " + std::to_string(bytes[at]) +
+                    " is a star shade (16-31), which passing stars would erase";
             return false;
         }
     }
@@ -228,6 +226,11 @@ ColourTable colourTable; // 32 KiB of seen bits: kept out of the stack
 
 } // namespace
 
+std::string PixelPlace(std::size_t pixel) {
+    const auto columns = static_cast<std::size_t>(kLogoWidth);
+    return "row " + std::to_string(pixel / columns) + ", column " + std::to_string(pixel % columns);
+}
+
 bool ReadCelLogo(std::span<const std::uint8_t> bytes, LogoBytes& logo, std::string& error) {
     error.clear();
     if (!CheckCelHeader(bytes, error) || !CheckCelSize(bytes, error) ||
@@ -251,10 +254,8 @@ bool MapRgbaLogo(const RgbaLogo& picture, LogoBytes& logo, std::string& error) {
     CountColours(picture, colourTable);
     if (colourTable.count > kFreeLogoEntries) {
         const std::size_t pixel = colourTable.firstPastFit;
-        error = "pixel " + std::to_string(pixel % kLogoWidth) + "," +
-                std::to_string(pixel / kLogoWidth) + " brings colour " +
-                std::to_string(kFreeLogoEntries + 1) + ": the picture has " +
-                std::to_string(colourTable.count) +
+        error = PixelPlace(pixel) + ": colour " + std::to_string(kFreeLogoEntries + 1) +
+                " first appears: the picture has " + std::to_string(colourTable.count) +
                 " colours in 6-bit levels, and at most 239 fit beside the program's own";
         return false;
     }

@@ -139,10 +139,8 @@ bool SpreadIndexes(PngDecode& decode) {
     for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
         const int index = decode.buffers.indexes[pixel];
         if (index >= decode.entries) {
-            decode.error = "pixel " + std::to_string(pixel % kLogoWidth) + "," +
-                           std::to_string(pixel / kLogoWidth) + " has index " +
-                           std::to_string(index) + " past the palette's " +
-                           std::to_string(decode.entries) + " entries";
+            decode.error = PixelPlace(pixel) + ": index " + std::to_string(index) +
+                           " is past the palette's " + std::to_string(decode.entries) + " entries";
             return false;
         }
         const auto entry = static_cast<std::size_t>(index);

@@ -142,7 +142,7 @@ std::vector<LogoCase> HostileLogos() {
         {"star shade changed", CelWith(32 + 3 * 20, 63),
          "byte 92: entry 20 is the program's own and must be (19,18,17), not (63,18,17)"},
         {"pixel in a star shade", CelWith(800 + 320 * 3 + 7, 16),
-         "byte 1767: pixel 7,3 has colour 16, a star shade"},
+         "byte 1767 (row 3, column 7): colour 16 is a star shade"},
         {"PNG signature alone", Bytes(goodPng.begin(), goodPng.begin() + 8),
          "byte 8: the file ends inside the picture"},
         {"PNG cut short", Bytes(goodPng.begin(), goodPng.begin() + 60),
@@ -154,9 +154,10 @@ std::vector<LogoCase> HostileLogos() {
         {"PNG header CRC", WithFlippedByteAfter(goodPng, "IHDR", 2), "IHDR: CRC error"},
         {"PNG pixel data damaged", WithFlippedByteAfter(goodPng, "IDAT", 3), ": IDAT: "},
         {"PNG index past its palette", MakePng(outOfPalette),
-         "pixel 7,0 has index 5 past the palette's 2 entries"},
+         "row 0, column 7: index 5 is past the palette's 2 entries"},
         {"240 colours", MakePng(ManyColours(240)),
-         "pixel 239,0 brings colour 240: the picture has 240 colours in 6-bit levels, and at "
+         "row 0, column 239: colour 240 first appears: the picture has 240 colours in 6-bit "
+         "levels, and at "
          "most 239 fit"},
         {"1000 colours", MakePng(ManyColours(1000)), "the picture has 1000 colours"},
     };
@@ -170,7 +171,7 @@ TEST(BoardLogoTest, HostileLogosAreRefusedWithThePlaceAndTheReason) {
         std::string error;
         EXPECT_FALSE(adintro::ReadLogo(c.bytes, logo, error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
-        EXPECT_TRUE(error.starts_with("byte ") || error.starts_with("pixel "))
+        EXPECT_TRUE(error.starts_with("byte ") || error.starts_with("row "))
             << c.what << ": " << error;
         EXPECT_EQ(logo, before) << c.what << ": a refusal changed the logo";
     }
