@@ -68,48 +68,60 @@ std::string At(std::size_t offset, int character, const std::string& reason) {
            "): " + reason;
 }
 
-} // namespace
-
-bool ReadMessage(std::span<const std::uint8_t> bytes, CountedMessage& message, std::string& error) {
-    error.clear();
-    const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::string_view text = file;
+// The file's text without one closing line end (LF or CR LF).
+std::string_view MessageText(std::span<const std::uint8_t> bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.ends_with(kLineFeed)) {
         text.remove_suffix(1);
         if (text.ends_with(kCarriageReturn)) text.remove_suffix(1);
     }
-    std::size_t at = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    return text;
+}
+
+struct Taken {
+    std::uint8_t code = 0;
+    std::size_t size = 1; // bytes of the file
+    std::string reason;   // not empty: refused
+};
+
+// The character at `at`: one byte of 32-126, or a UTF-8 character that stands for one.
+Taken TakeCharacter(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<std::uint8_t>(text[at]);
+    if (byte < kFirstNonAscii) {
+        if (byte < kFirstPrintable || byte > kLastPrintable) return {0, 1, ControlName(byte)};
+        return {byte, 1, {}};
+    }
+    const pc::Utf8Character decoded = pc::DecodeUtf8(text.substr(at));
+    if (decoded.size == 0) return {0, 1, "not UTF-8"};
+    const std::uint8_t code = StandsFor(decoded.codePoint);
+    if (code == 0)
+        return {0, decoded.size,
+                CodePointName(decoded.codePoint) +
+                    " is none of the scroller's characters (32-126)"};
+    return {code, decoded.size, {}};
+}
+
+} // namespace
+
+bool ReadMessage(std::span<const std::uint8_t> bytes, CountedMessage& message, std::string& error) {
+    error.clear();
+    const std::string_view text = MessageText(bytes);
     CountedMessage counted{};
     int length = 0;
-    for (; at < text.size(); ++length) {
-        const auto byte = static_cast<std::uint8_t>(text[at]);
+    for (std::size_t at = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+         at < text.size(); ++length) {
         const int character = length + 1;
-        std::uint8_t code = byte;
-        std::size_t size = 1;
-        if (byte >= kFirstNonAscii) {
-            const pc::Utf8Character decoded = pc::DecodeUtf8(text.substr(at));
-            if (decoded.size == 0) {
-                error = At(at, character, "not UTF-8");
-                return false;
-            }
-            code = StandsFor(decoded.codePoint);
-            size = decoded.size;
-            if (code == 0) {
-                error = At(at, character,
-                           CodePointName(decoded.codePoint) +
-                               " is none of the scroller's characters (32-126)");
-                return false;
-            }
-        } else if (byte < kFirstPrintable || byte > kLastPrintable) {
-            error = At(at, character, ControlName(byte));
+        const Taken taken = TakeCharacter(text, at);
+        if (!taken.reason.empty()) {
+            error = At(at, character, taken.reason);
             return false;
         }
         if (length == kMaxMessageLength) {
             error = At(at, character, "the message holds at most 255 characters");
             return false;
         }
-        counted[static_cast<std::size_t>(character)] = code;
-        at += size;
+        counted[static_cast<std::size_t>(character)] = taken.code;
+        at += taken.size;
     }
     if (length == 0) {
         error = At(0, 1, "no characters to scroll");
