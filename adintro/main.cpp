@@ -94,7 +94,7 @@ inline constexpr std::string_view kHelpEnd =
     "\n"
     "Exit status:\n"
     "  0  the intro ended, the still written, or help or version shown\n"
-    "  1  the still could not be written\n"
+    "  1  the still or an exported file could not be written\n"
     "  2  a usage error, a logo or message file refused, or no display or terminal\n"
     "     to show it on\n"
     "  129  the terminal was lost (a hang-up)\n";
