@@ -240,6 +240,9 @@ TEST(BoardLogoTest, RgbaColoursAreReducedAndTakeFreeEntriesInTheOrderTheyAppear)
     std::string error;
     ASSERT_TRUE(adintro::ReadLogo(MakePng(picture), logo, error)) << error;
     ExpectLogo(logo, model, "RGBA");
+    picture.interlaced = true;
+    ASSERT_TRUE(adintro::ReadLogo(MakePng(picture), logo, error)) << error;
+    ExpectLogo(logo, model, "RGBA, interlaced");
 
     // The same picture as RGB without alpha: the half-opaque pixel now counts, as (50,25,12).
     PngPicture rgb{320, 3, PNG_COLOR_TYPE_RGB, {}, {}, {}};

@@ -17,6 +17,7 @@ struct PngPicture {
     std::vector<std::uint8_t> pixels; // width x height x channels bytes
     std::vector<png_color> palette;   // an indexed picture's
     std::vector<std::uint8_t> alpha;  // an indexed picture's tRNS, when not empty
+    bool interlaced = false;          // Adam7
 };
 
 inline void AppendPngBytes(png_structp png, png_bytep data, png_size_t size) {
@@ -46,13 +47,15 @@ inline bool WritePngRows(png_structp png, png_infop info, const PngPicture& pict
     png_set_check_for_invalid_index(png, 0); // a hostile picture may index past its palette
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
                  static_cast<png_uint_32>(picture.height), 8, picture.colourType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!picture.palette.empty())
         png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
     if (!picture.alpha.empty())
         png_set_tRNS(png, info, picture.alpha.data(), static_cast<int>(picture.alpha.size()),
                      nullptr);
     png_write_info(png, info);
+    if (picture.interlaced) png_set_interlace_handling(png);
     png_write_image(png, rows.data());
     png_write_end(png, info);
     return true;
