@@ -2,9 +2,9 @@
 // pixel to the left per step; each step draws one new pixel column at column 319, the column
 // of the message that scrollPosition names, glyph row r in palette entry 15 + r.
 //
-// The built-in message comes from assets/message.txt, embedded when the program is built (a
-// board's own replaces it before the intro starts: board_assets.h); either is held
-// as a counted string (length byte, then the characters from index 1).
+// The built-in message comes from assets/message.txt, embedded when the program is built; a
+// board's own replaces it before the intro starts (board_assets.h). Either is held as a
+// counted string (length byte, then the characters from index 1).
 #include <cstddef>
 
 #include "adintro/intro.h"
