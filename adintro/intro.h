@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -58,6 +59,14 @@ void PlotStarPixel(std::int16_t px, std::int16_t py, std::uint8_t colour);
 
 // CEL layout: 32-byte header (width at offset 2, height at 4, little-endian), 768-byte
 // palette of 6-bit levels at offset 32, then width x height pixel bytes at offset 800.
+inline constexpr int kCelTypeMarkOffset = 0;
+inline constexpr int kCelWidthOffset = 2;
+inline constexpr int kCelHeightOffset = 4;
+inline constexpr int kCelDepthOffset = 10;
+inline constexpr int kCelCompressionOffset = 11;
+inline constexpr int kCelDataSizeOffset = 12; // 4 bytes: width x height
+inline constexpr int kCelTypeMark = 0x9119;
+inline constexpr int kCelBitsPerPixel = 8;
 inline constexpr int kCelPaletteOffset = 32;
 inline constexpr int kCelPixelOffset = 800;
 inline constexpr int kLogoWidth = 320;
@@ -66,7 +75,18 @@ inline constexpr int kLogoBytes = kCelPixelOffset + kLogoWidth * kLogoHeight; //
 inline constexpr int kLogoColumn = 0;
 inline constexpr int kLogoRow = 49;
 
-extern const std::array<std::uint8_t, kLogoBytes> LogoPicture;
+using LogoBytes = std::array<std::uint8_t, kLogoBytes>;
+
+// The built-in logo, and the one the start-up draws: the built-in one unless a board's own
+// was put in its place (adintro/board_assets.h) before the intro starts.
+extern const LogoBytes LogoPicture;
+extern LogoBytes boardLogo;
+
+// The little-endian 16-bit word at offset.
+constexpr int ReadCelWord(std::span<const std::uint8_t> picture, int offset) {
+    const auto at = static_cast<std::size_t>(offset);
+    return picture[at] | (picture[at + 1] << 8);
+}
 
 // Loads all 256 palette entries from the picture, then writes every pixel with its top-left
 // corner at (x, y). No clipping: x + width <= 320 and y + height <= 200.
@@ -82,8 +102,17 @@ inline constexpr int kBandLastColumn = 319;
 // 256 glyphs of 8 bytes, byte r-1 the glyph's row r, bit 7 the leftmost pixel.
 using GlyphTable = std::array<std::uint8_t, 256 * kGlyphBytes>;
 
+inline constexpr int kMaxMessageLength = 255;
+inline constexpr std::uint8_t kFirstPrintable = 32; // the glyph table's codes with font data
+inline constexpr std::uint8_t kLastPrintable = 126;
+
 // Counted string: byte 0 the length, characters from index 1.
-extern const std::array<std::uint8_t, 256> scrollMessage;
+using CountedMessage = std::array<std::uint8_t, kMaxMessageLength + 1>;
+
+// The built-in message, and the one that scrolls: the built-in one unless a board's own was
+// put in its place before the intro starts.
+extern const CountedMessage BuiltInMessage;
+extern CountedMessage scrollMessage;
 extern GlyphTable glyphTable;
 // Position p >= 1 is pixel column (p - 1) mod 8 of character (p - 1) div 8 + 1; 0 and
 // positions past 8 x the message length are empty columns.
@@ -94,6 +123,10 @@ void ScrollStep();
 void ScrollBand();
 void DrawScrollColumn(std::int16_t position);
 void WrapScrollPosition();
+
+// Puts the built-in logo and message back in place of a board's own. ResetIntroState leaves
+// both as they are: they are the run's choice, not the intro's state.
+void UseBuiltInAssets();
 
 // ---- Intro flow ----------------------------------------------------------------------------
 

@@ -96,7 +96,7 @@ void StartUp() {
     rotateY = false;
     rotateZ = true;
     keyCode = kBlankCode;
-    DrawPicture(LogoPicture, kLogoColumn, kLogoRow);
+    DrawPicture(boardLogo, kLogoColumn, kLogoRow);
     LoadGlyphTable();
 }
 

@@ -8,29 +8,14 @@
 
 namespace adintro {
 
-namespace {
-inline constexpr int kCelTypeMarkOffset = 0;
-inline constexpr int kCelWidthOffset = 2;
-inline constexpr int kCelHeightOffset = 4;
-inline constexpr int kCelDepthOffset = 10;
-inline constexpr int kCelCompressionOffset = 11;
-inline constexpr int kCelTypeMark = 0x9119;
-inline constexpr int kCelBitsPerPixel = 8;
-
-constexpr int ReadWord(std::span<const std::uint8_t> picture, int offset) {
-    const auto at = static_cast<std::size_t>(offset);
-    return picture[at] | (picture[at + 1] << 8);
-}
-} // namespace
-
 // What DrawPicture takes from the header, checked when the program is built: a picture whose
 // header disagrees with its size would be drawn past the end of its pixels or of the screen.
 static_assert(kLogoCel.size() == kLogoBytes, "assets/logo.cel must be a 320x111 CEL picture");
-static_assert(ReadWord(kLogoCel, kCelTypeMarkOffset) == kCelTypeMark,
+static_assert(ReadCelWord(kLogoCel, kCelTypeMarkOffset) == kCelTypeMark,
               "assets/logo.cel: no CEL type mark (0x9119) at offset 0");
-static_assert(ReadWord(kLogoCel, kCelWidthOffset) == kLogoWidth,
+static_assert(ReadCelWord(kLogoCel, kCelWidthOffset) == kLogoWidth,
               "assets/logo.cel: the header's width (offset 2) must be 320");
-static_assert(ReadWord(kLogoCel, kCelHeightOffset) == kLogoHeight,
+static_assert(ReadCelWord(kLogoCel, kCelHeightOffset) == kLogoHeight,
               "assets/logo.cel: the header's height (offset 4) must be 111");
 static_assert(kLogoCel[kCelDepthOffset] == kCelBitsPerPixel,
               "assets/logo.cel: the header must say 8 bits per pixel (offset 10)");
@@ -40,15 +25,16 @@ static_assert(kLogoColumn + kLogoWidth <= pc::kGraphicsWidth &&
                   kLogoRow + kLogoHeight <= pc::kGraphicsHeight,
               "the logo must lie on the screen where it is drawn");
 
-const std::array<std::uint8_t, kLogoBytes> LogoPicture = kLogoCel;
+const LogoBytes LogoPicture = kLogoCel;
+LogoBytes boardLogo = kLogoCel;
 
 void DrawPicture(std::span<const std::uint8_t> picture, int x, int y) {
     for (int entry = 0; entry < pc::kPaletteEntries; ++entry) {
         const auto at = static_cast<std::size_t>(kCelPaletteOffset + 3 * entry);
         pc::SetPaletteEntry(entry, picture[at], picture[at + 1], picture[at + 2]);
     }
-    const int width = ReadWord(picture, kCelWidthOffset);
-    const int height = ReadWord(picture, kCelHeightOffset);
+    const int width = ReadCelWord(picture, kCelWidthOffset);
+    const int height = ReadCelWord(picture, kCelHeightOffset);
     const auto frameBuffer = pc::FrameBuffer();
     for (int j = 0; j < height; ++j) {
         for (int k = 0; k < width; ++k) {

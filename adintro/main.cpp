@@ -5,10 +5,14 @@
 //   adintro                      window if a display is there, else the terminal
 //   adintro --window | --terminal
 //   adintro --screenshot FILE.png [--passes N] [--clock HH:MM:SS.hh]
+//   adintro ... [--logo FILE.cel|FILE.png] [--message FILE.txt]
+//   adintro --export-assets FOLDER
 //
 // A still runs start-up and N complete passes of the frame loop on the headless host (the
 // clock gives the DOS time the random seed is taken from; without it, the local time) and
-// writes the frame buffer as a 320x200 indexed PNG.
+// writes the frame buffer as a 320x200 indexed PNG. A board's own logo and message are read
+// (adintro/board_assets.h) before any host opens; a file that is refused ends the run with
+// status 2 before anything is shown.
 #include <fcntl.h>
 
 #include <charconv>
@@ -18,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "adintro/board_assets.h"
 #include "adintro/intro.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
@@ -36,12 +41,18 @@ inline constexpr int kMaxPasses = 1'000'000;
 
 inline constexpr std::string_view kProgram = "adintro";
 
-enum OptionId { kHelp, kVersion, kScreenshot, kPasses, kClock, kColor };
+enum OptionId { kHelp, kVersion, kScreenshot, kPasses, kClock, kColor, kLogo, kMessage, kExport };
 
 constexpr pc::cli::Option kOwnOptions[] = {
-    {kHelp, "help", 'h', false},          {kVersion, "version", 'V', false},
-    {kScreenshot, "screenshot", 0, true}, {kPasses, "passes", 0, true},
-    {kClock, "clock", 0, true},           {kColor, "color", 0, true},
+    {kHelp, "help", 'h', false},
+    {kVersion, "version", 'V', false},
+    {kScreenshot, "screenshot", 0, true},
+    {kPasses, "passes", 0, true},
+    {kClock, "clock", 0, true},
+    {kColor, "color", 0, true},
+    {kLogo, "logo", 0, true},
+    {kMessage, "message", 0, true},
+    {kExport, "export-assets", 0, true},
 };
 
 inline constexpr std::string_view kHelpHead =
@@ -53,6 +64,15 @@ inline constexpr std::string_view kHelpHead =
     "Options:\n";
 
 constexpr pc::HelpLine kOwnHelp[] = {
+    {pc::HelpPlace::First,
+     "      --logo=FILE        the board's own logo: a CEL, or an indexed or RGB(A)\n"
+     "                         PNG of 320 columns and at most 111 rows\n"
+     "      --message=FILE     the board's own scroller message: one line of at most\n"
+     "                         255 characters of codes 32-126 (UTF-8 taken where a\n"
+     "                         character stands for one); its closing blanks are the\n"
+     "                         gap before it comes round again\n"
+     "      --export-assets=FOLDER  write the built-in logo (logo.cel, logo.png) and\n"
+     "                         message (message.txt) into FOLDER, to start from\n"},
     {pc::HelpPlace::Colour,
      "      --color=TIER       colours for the terminal (the pixels and the credit line):\n"
      "                         16, 256 or 24bit (default: from COLORTERM and TERM)\n"},
@@ -74,8 +94,9 @@ inline constexpr std::string_view kHelpEnd =
     "\n"
     "Exit status:\n"
     "  0  the intro ended, the still written, or help or version shown\n"
-    "  1  the still could not be written\n"
-    "  2  a usage error, or no display or terminal to show it on\n"
+    "  1  the still or an exported file could not be written\n"
+    "  2  a usage error, a logo or message file refused, or no display or terminal\n"
+    "     to show it on\n"
     "  129  the terminal was lost (a hang-up)\n";
 
 struct Options {
@@ -86,6 +107,9 @@ struct Options {
     bool clockGiven = false;
     pc::DosTime clock{};
     bool passesGiven = false;
+    std::string logoPath;    // empty: the built-in logo
+    std::string messagePath; // empty: the built-in message
+    std::string exportPath;  // given: export the built-in assets, show nothing
 };
 
 constexpr pc::HostProgram kHostProgram = {pc::ProgramId::Adintro, kProgram, kExitOk};
@@ -94,6 +118,12 @@ pc::Machine machine{};
 
 [[noreturn]] void Fail(std::string_view message) {
     pc::cli::ReportUsageError(kProgram, message);
+    std::exit(kExitUsage);
+}
+
+// A logo or message file that is refused: its path, the place and the reason.
+[[noreturn]] void Refuse(const std::string& error) {
+    std::fprintf(stderr, "adintro: %s\n", error.c_str());
     std::exit(kExitUsage);
 }
 
@@ -136,6 +166,14 @@ void ReadHostOption(const pc::cli::Reader& reader, Options& options) {
     if (!error.empty()) Fail(error);
 }
 
+void ReadAssetOption(const pc::cli::Reader& reader, Options& options) {
+    if (reader.value.empty()) Fail(OptionName(reader) + " needs a file name");
+    std::string& path = reader.id == kLogo      ? options.logoPath
+                        : reader.id == kMessage ? options.messagePath
+                                                : options.exportPath;
+    path = reader.value;
+}
+
 void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
     switch (reader.id) {
     case kHelp:
@@ -165,6 +203,11 @@ void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
         pc::OverrideColourTier(tier);
         break;
     }
+    case kLogo:
+    case kMessage:
+    case kExport:
+        ReadAssetOption(reader, options);
+        break;
     case kClock:
         if (!ParseClock(reader.value, options.clock))
             Fail(pc::cli::ValueError("--clock takes a time as HH:MM:SS.hh", reader.value));
@@ -188,6 +231,10 @@ Options ParseArguments(int argc, char** argv) {
         }
     }
     if (!reader.error.empty()) Fail(reader.error);
+    if (!options.exportPath.empty() &&
+        (options.chosen != pc::kNoHostChosen || !options.logoPath.empty() ||
+         !options.messagePath.empty() || options.passesGiven || options.clockGiven))
+        Fail("--export-assets goes alone: it shows nothing");
     if (options.chosen != pc::kOwnHostChosen && options.passesGiven)
         Fail("--passes goes only with --screenshot");
     if (options.chosen != pc::kOwnHostChosen && options.clockGiven)
@@ -196,6 +243,24 @@ Options ParseArguments(int argc, char** argv) {
         pc::CheckHostOptions(pc::BuiltHosts(), pc::ProgramId::Adintro, options.chosen);
     if (!error.empty()) Fail(error);
     return options;
+}
+
+// The board's own logo and message in place of the built-in ones, before any host opens.
+void LoadBoardAssets(const Options& options) {
+    std::string error;
+    if (!options.logoPath.empty() &&
+        !adintro::LoadLogoFile(options.logoPath.c_str(), adintro::boardLogo, error))
+        Refuse(error);
+    if (!options.messagePath.empty() &&
+        !adintro::LoadMessageFile(options.messagePath.c_str(), adintro::scrollMessage, error))
+        Refuse(error);
+}
+
+int ExportAssets(const Options& options) {
+    std::string error;
+    if (adintro::ExportAssets(options.exportPath, error)) return kExitOk;
+    std::fprintf(stderr, "adintro: %s\n", error.c_str());
+    return 1;
 }
 
 int TakeStill(const Options& options) {
@@ -233,6 +298,8 @@ std::unique_ptr<pc::Host> OpenHost(const Options& options) {
 
 int main(int argc, char** argv) {
     const Options options = ParseArguments(argc, argv);
+    if (!options.exportPath.empty()) return ExportAssets(options);
+    LoadBoardAssets(options);
     if (options.chosen == pc::kOwnHostChosen) return TakeStill(options);
     std::unique_ptr<pc::Host> host = OpenHost(options);
     if (host == nullptr) return kExitUsage;

@@ -2,8 +2,9 @@
 // pixel to the left per step; each step draws one new pixel column at column 319, the column
 // of the message that scrollPosition names, glyph row r in palette entry 15 + r.
 //
-// The message comes from assets/message.txt, embedded when the program is built, and is held
-// as a counted string (length byte, then the characters from index 1).
+// The built-in message comes from assets/message.txt, embedded when the program is built; a
+// board's own replaces it before the intro starts (board_assets.h). Either is held as a
+// counted string (length byte, then the characters from index 1).
 #include <cstddef>
 
 #include "adintro/intro.h"
@@ -14,14 +15,11 @@ namespace adintro {
 
 namespace {
 
-inline constexpr int kMaxMessageLength = 255;
-inline constexpr std::uint8_t kFirstPrintable = 32;
-inline constexpr std::uint8_t kLastPrintable = 126;
 inline constexpr std::uint8_t kTopRowShade = 16; // glyph row r has colour 15 + r
 
-consteval std::array<std::uint8_t, 256> CountedMessage() {
+consteval CountedMessage CountedBuiltInMessage() {
     static_assert(kMessageText.size() <= kMaxMessageLength, "message longer than 255 characters");
-    std::array<std::uint8_t, 256> counted{};
+    CountedMessage counted{};
     counted[0] = static_cast<std::uint8_t>(kMessageText.size());
     for (std::size_t i = 0; i < kMessageText.size(); ++i) {
         if (kMessageText[i] < kFirstPrintable || kMessageText[i] > kLastPrintable)
@@ -41,7 +39,8 @@ int MessageColumns() {
 
 } // namespace
 
-const std::array<std::uint8_t, 256> scrollMessage = CountedMessage();
+const CountedMessage BuiltInMessage = CountedBuiltInMessage();
+CountedMessage scrollMessage = CountedBuiltInMessage();
 GlyphTable glyphTable{};
 std::int16_t scrollPosition = 0;
 
@@ -86,6 +85,11 @@ void ScrollStep() {
 
 void WrapScrollPosition() {
     if (scrollPosition > MessageColumns()) scrollPosition = 1;
+}
+
+void UseBuiltInAssets() {
+    boardLogo = LogoPicture;
+    scrollMessage = BuiltInMessage;
 }
 
 } // namespace adintro

@@ -26,6 +26,7 @@ class IntroTest : public ::testing::Test {
         host = std::make_unique<pc::HeadlessHost>(AT_FDCWD);
         binding = std::make_unique<pc::MachineBinding>(*machine, *host);
         adintro::ResetIntroState();
+        adintro::UseBuiltInAssets(); // a test of a board's own assets leaves them behind
     }
     void TearDown() override { binding.reset(); }
 
