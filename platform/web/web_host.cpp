@@ -125,7 +125,10 @@ void WebHost::FileSaved(const char* path) {
 // The cursor leaves the page with the program.
 void WebHost::EndProcess(Machine& machine, int status) {
     Present(machine, PictureRetraces());
-    if (PageShowsCursor()) tavik_page_cursor(-1, 0, 0, 0, 0, 0);
+    if (PageShowsCursor()) {
+        pageCursor_ = {};
+        tavik_page_cursor(pageCursor_.cell, 0, 0, 0, 0, 0);
+    }
     AnnounceEnd(status);
     StopProgram();
 }

@@ -1,7 +1,7 @@
 // The web host: the emulated PC in a page. The page (site/tavik.js) loads one program's
 // module, hands it key events and shows what it draws; the host meets it through a few
-// imports (show a picture, a file saved, the program ended, wait for input) and exports
-// (a key event, the text cells, a CP437 glyph).
+// imports (show a picture, where the cursor is, a file saved, the program ended, wait for
+// input) and exports (a key event, the text cells, a CP437 glyph).
 //
 // Present path: RenderWebScreen (web_screen.h) brings the native RGBA picture up to date;
 // the changed rectangle goes to the page's canvas, which the page scales for display.
