@@ -6,6 +6,7 @@
 
 namespace pc {
 
+inline constexpr std::int64_t kNanosecondsPerMicrosecond = 1'000;
 inline constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 inline constexpr std::int64_t kNanosecondsPerSecond = 1'000 * kNanosecondsPerMillisecond;
 inline constexpr std::int64_t kNanosecondsPerMinute = 60 * kNanosecondsPerSecond;

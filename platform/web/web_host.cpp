@@ -23,10 +23,11 @@ EM_JS(void, tavik_page_show,
       { Module.tavikShow(HEAPU8, rgba, width, height, x, y, changedWidth, changedHeight); });
 EM_JS(void, tavik_page_saved, (const char* path), { Module.tavikSaved(UTF8ToString(path)); });
 EM_JS(void, tavik_page_ended, (int status), { Module.tavikEnded(status); });
+EM_JS(void, tavik_page_cursor,
+      (int cell, int red, int green, int blue, int phaseMicroseconds, int periodMicroseconds),
+      { Module.tavikCursor(cell, red, green, blue, phaseMicroseconds, periodMicroseconds); });
 
 namespace pc {
-
-WebHost* WebHost::waitingHost = nullptr;
 
 namespace {
 
@@ -66,36 +67,29 @@ std::uint64_t WebHost::BlinkRetraces() {
     return static_cast<std::uint64_t>(RetracesSinceStart(blink_, MonotonicNanoseconds()));
 }
 
-// Shows the screen as it stands at this retrace of the blink; the milliseconds until the
-// blink turns over.
-int WebHost::ShowUntilBlinkTurns(const Machine& machine) {
-    const std::uint64_t retraces = BlinkRetraces();
-    Present(machine, retraces);
-    const std::uint64_t nextTurn = NextCursorBlinkEdge(retraces);
-    const std::int64_t wait =
-        RetraceEnd(blink_, static_cast<std::int64_t>(nextTurn)) - MonotonicNanoseconds();
-    return static_cast<int>(wait / kNanosecondsPerMillisecond + 1);
+std::uint64_t WebHost::PictureRetraces() {
+    return PageShowsCursor() ? kCursorOffRetrace : BlinkRetraces();
 }
 
-// Shows the screen, then sleeps until a key arrives. The page shows the blink's turns
-// meanwhile through tavik_blink, without waking the program; a page that does not wakes it
-// at the turn instead, and the loop shows it.
+void WebHost::ShowCursorOnPage(const Machine& machine) {
+    const PageCursor cursor = PageCursorOf(machine);
+    if (cursor == pageCursor_) return;
+    pageCursor_ = cursor;
+    const CursorBlinkCycle blink = CursorBlinkAt(blink_, MonotonicNanoseconds());
+    tavik_page_cursor(cursor.cell, cursor.colour.red, cursor.colour.green, cursor.colour.blue,
+                      static_cast<int>(blink.phaseNanoseconds / kNanosecondsPerMicrosecond),
+                      static_cast<int>(blink.periodNanoseconds / kNanosecondsPerMicrosecond));
+}
+
+// Shows the screen without the cursor and the cursor over it, then sleeps until a key
+// arrives; nothing runs meanwhile but the page's animation of the blink.
 void WebHost::WaitForKeystroke(Machine& machine) {
     for (;;) {
-        const int untilTurn = ShowUntilBlinkTurns(machine);
+        Present(machine, kCursorOffRetrace);
+        ShowCursorOnPage(machine);
         if (KeystrokeWaiting(machine)) return;
-        waitingHost = this;
-        WaitForPageInput(untilTurn);
-        waitingHost = nullptr;
+        WaitForPageInput();
     }
-}
-
-// A turn of the blink while the program waits for a key: the milliseconds to the next, or
-// -1 when no program waits (the page then wakes it).
-int WebHost::ShowBlinkTurn() {
-    const Machine* machine = BoundMachine();
-    if (waitingHost == nullptr || machine == nullptr) return -1;
-    return waitingHost->ShowUntilBlinkTurns(*machine);
 }
 
 // Counts the retrace and keeps the display as it stands at it; the page's frame shows it
@@ -106,7 +100,7 @@ void WebHost::WaitForRetrace(Machine& machine) {
 }
 
 void WebHost::VideoModeChanged(Machine& machine) {
-    Present(machine, BlinkRetraces());
+    Present(machine, PictureRetraces());
 }
 
 DosTime WebHost::ReadClock() {
@@ -128,8 +122,13 @@ void WebHost::FileSaved(const char* path) {
     tavik_page_saved(path);
 }
 
+// The cursor leaves the page with the program.
 void WebHost::EndProcess(Machine& machine, int status) {
-    Present(machine, BlinkRetraces());
+    Present(machine, PictureRetraces());
+    if (PageShowsCursor()) {
+        pageCursor_ = {};
+        tavik_page_cursor(pageCursor_.cell, 0, 0, 0, 0, 0);
+    }
     AnnounceEnd(status);
     StopProgram();
 }
@@ -159,14 +158,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavik_key(int character, int modifiers) {
         pc::PushKeystroke(*machine, key.keystroke))
         answer |= pc::kKeyTaken;
     return answer;
-}
-
-// The page's timer at a turn of the cursor's blink while a program waits for a key: shows
-// the screen as the blink leaves it and answers the milliseconds to the next turn, or -1 when
-// no program waits. Uses only the host's picture and the bound machine, never the stack of
-// the suspended program.
-extern "C" EMSCRIPTEN_KEEPALIVE int tavik_blink() {
-    return pc::WebHost::ShowBlinkTurn();
 }
 
 // The bound machine's text cells (80x25, character then attribute), for the page's copy of

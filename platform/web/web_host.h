@@ -1,7 +1,7 @@
 // The web host: the emulated PC in a page. The page (site/tavik.js) loads one program's
 // module, hands it key events and shows what it draws; the host meets it through a few
-// imports (show a picture, a file saved, the program ended, wait for input) and exports
-// (a key event, the text cells, a CP437 glyph).
+// imports (show a picture, where the cursor is, a file saved, the program ended, wait for
+// input) and exports (a key event, the text cells, a CP437 glyph).
 //
 // Present path: RenderWebScreen (web_screen.h) brings the native RGBA picture up to date;
 // the changed rectangle goes to the page's canvas, which the page scales for display.
@@ -11,10 +11,12 @@
 // file saved is reported to the page, which offers it as a download.
 //
 // Two ways of waiting, chosen at link time: tavik_web_blocking suspends the program in
-// WaitForKeystroke (ASYNCIFY) until a key comes, the page's timer showing each turn of the
-// cursor's blink meanwhile (tavik_blink) with no animation frames and no wake of the program;
-// tavik_web_paced has no waiting at all: the page calls the program once per animation frame
-// (StartPageLoop) and WaitForRetrace only counts (web_pacing.h decides when a pass is due).
+// WaitForKeystroke (ASYNCIFY) until a key comes; the page shows the cursor itself, an element
+// over the canvas at the cursor's cell blinking by the page's own animation in step with the
+// retraces (PageShowsCursor), so that a waiting program costs the page no drawing, no timer
+// and no animation frame. tavik_web_paced has no waiting at all: the page calls the program
+// once per animation frame (StartPageLoop), WaitForRetrace only counts (web_pacing.h decides
+// when a pass is due) and the canvas holds the cursor, its blink drawn by the frame loop.
 #pragma once
 
 #include <cstdint>
@@ -49,17 +51,17 @@ class WebHost final : public Host {
     void FileSaved(const char* path) override;
     [[noreturn]] void EndProcess(Machine& machine, int status) override;
 
-    // The page's timer at a turn of the cursor's blink (tavik_blink): shows the waiting
-    // program's screen and answers the milliseconds to the next turn; -1 when none waits.
-    static int ShowBlinkTurn();
-
   private:
     std::uint64_t BlinkRetraces();
-    int ShowUntilBlinkTurns(const Machine& machine);
-
-    static WebHost* waitingHost; // the host whose program waits in WaitForKeystroke
+    // The retrace count the canvas is drawn at: one of the blink's off half while the page
+    // shows the cursor, the blink's own otherwise.
+    std::uint64_t PictureRetraces();
+    // Tells the page where the cursor is and in what colour (nothing when that is as told
+    // last), and the blink's phase when it comes into view.
+    void ShowCursorOnPage(const Machine& machine);
 
     WebScreen screen_{};
+    PageCursor pageCursor_{};           // as the page was told last
     RetraceDisplays retraceDisplays_{}; // a paced program's display at its latest retraces
     PagePacer blink_{};                 // retraces since the host started, for the cursor's blink
     bool folderMade_ = false;
@@ -68,13 +70,13 @@ class WebHost final : public Host {
 };
 
 // Supplied by the library linked. tavik_web_blocking: WaitForPageInput suspends until the
-// page has input for the program, or timeoutMilliseconds have passed where the page does
-// not show the blink's turns itself; StopProgram suspends
-// for good, the page and its last screen staying as they are. tavik_web_paced, whose
-// programs never wait: WaitForPageInput stops with a message; StopProgram leaves the
-// program's code while its memory and the page stay.
-void WaitForPageInput(int timeoutMilliseconds);
+// page has input for the program; StopProgram suspends for good, the page and its last
+// screen staying as they are; PageShowsCursor is true. tavik_web_paced, whose programs never
+// wait: WaitForPageInput stops with a message; StopProgram leaves the program's code while
+// its memory and the page stay; PageShowsCursor is false.
+void WaitForPageInput();
 [[noreturn]] void StopProgram();
+bool PageShowsCursor();
 
 // tavik_web_paced: runs the program's passes from the browser's animation frames from now on
 // (StepPageFrame, timed by the frames' own timestamps), showing the display of the latest

@@ -32,6 +32,14 @@ std::int64_t RetraceEnd(const PagePacer& pacer, std::int64_t retraceIndex) {
     return pacer.clock.startNanoseconds + RetraceOffsetNanoseconds(retraceIndex);
 }
 
+CursorBlinkCycle CursorBlinkAt(const PagePacer& pacer, std::int64_t nowNanoseconds) {
+    constexpr auto kCycleRetraces = static_cast<std::int64_t>(2 * kCursorBlinkRetraces);
+    const std::int64_t retraces = RetracesSinceStart(pacer, nowNanoseconds);
+    const std::int64_t cycleStart = retraces - retraces % kCycleRetraces;
+    const std::int64_t began = RetraceEnd(pacer, cycleStart);
+    return {nowNanoseconds - began, RetraceEnd(pacer, cycleStart + kCycleRetraces) - began};
+}
+
 namespace {
 
 // Runs every pass with a retrace due; returns whether a pass ended the program.

@@ -48,6 +48,17 @@ std::int64_t TakeDueRetraces(PagePacer& pacer, std::int64_t nowNanoseconds);
 std::int64_t RetracesSinceStart(const PagePacer& pacer, std::int64_t nowNanoseconds);
 std::int64_t RetraceEnd(const PagePacer& pacer, std::int64_t retraceIndex);
 
+// The cursor's blink (CursorBlinkOn) as an animation repeating from the time the on half of
+// the current cycle began: how far into that cycle now lies, and the cycle's length (on for
+// kCursorBlinkRetraces retraces, then off for as many). A page that blinks the cursor by its
+// own animation starts it phaseNanoseconds in, and keeps in step with the retraces. Needs a
+// started pacer.
+struct CursorBlinkCycle {
+    std::int64_t phaseNanoseconds = 0;
+    std::int64_t periodNanoseconds = 0;
+};
+CursorBlinkCycle CursorBlinkAt(const PagePacer& pacer, std::int64_t nowNanoseconds);
+
 // What one pass of a paced program came to.
 enum class PassOutcome : std::uint8_t {
     Going, // more passes follow

@@ -163,6 +163,17 @@ WebUpdate RenderWebScreen(const Machine& machine, std::uint64_t retraceCount, We
                    kTextPictureHeight, area, modeChanged, TextColours(), screen);
 }
 
+PageCursor PageCursorOf(const Machine& machine) {
+    const TextScreen& text = machine.text;
+    constexpr std::uint64_t kCursorOnRetrace = 0;
+    if (machine.vga.mode == kModeGraphics || !TextCursorShown(text, kCursorOnRetrace)) return {};
+    const int column = text.cursorColumn - 1;
+    const int row = text.cursorRow - 1;
+    const std::uint8_t attribute =
+        text.cells[static_cast<std::size_t>(CellOffset(column, row)) + 1];
+    return {row * kTextColumns + column, kTextPalette[AttributeForeground(attribute)]};
+}
+
 void RenderFrameRgba(const Vga& vga, std::span<std::uint8_t, kFrameRgbaBytes> rgba) {
     Paint(vga.frameBuffer.data(), kGraphicsWidth, {0, 0, kGraphicsWidth, kGraphicsHeight},
           DacColours(vga), rgba.data());

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/kit/colour.h"
 #include "platform/kit/text_renderer.h"
 #include "platform/pc.h"
 
@@ -51,6 +52,21 @@ struct WebUpdate {
 
 // Brings screen.rgba up to the machine's display and says what changed.
 WebUpdate RenderWebScreen(const Machine& machine, std::uint64_t retraceCount, WebScreen& screen);
+
+// The text cursor as a page shows it over a picture drawn without it (RenderWebScreen at a
+// retrace of the blink's off half, kCursorOffRetrace): its cell, row * 80 + column from 0,
+// and the colour of its scan lines (kCursorFirstRow-kCursorLastRow of the cell, all nine
+// columns), the cell's foreground in the VGA text palette. Cell -1 when the display shows no
+// cursor: the frame is shown, or the cursor is hidden or off the screen.
+inline constexpr std::uint64_t kCursorOffRetrace = kCursorBlinkRetraces;
+
+struct PageCursor {
+    int cell = -1;
+    Rgb colour{};
+    friend bool operator==(const PageCursor&, const PageCursor&) = default;
+};
+
+PageCursor PageCursorOf(const Machine& machine);
 
 // The frame buffer whole in the DAC's colours, 320x200 RGBA: a still of the frame as it
 // stands, apart from what the page shows.

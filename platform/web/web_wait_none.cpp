@@ -8,8 +8,7 @@
 
 namespace pc {
 
-void WaitForPageInput(int timeoutMilliseconds) {
-    (void)timeoutMilliseconds;
+void WaitForPageInput() {
     std::fputs("this program's page does not wait for keys\n", stderr);
     std::abort();
 }
@@ -20,6 +19,10 @@ namespace pc {
 
 void StopProgram() {
     emscripten_exit_with_live_runtime();
+}
+
+bool PageShowsCursor() {
+    return false;
 }
 
 } // namespace pc

@@ -7,20 +7,23 @@
 
 #include "web_host.h"
 
-EM_ASYNC_JS(void, tavik_page_wait, (int timeoutMilliseconds),
-            { await Module.tavikWait(timeoutMilliseconds); });
+EM_ASYNC_JS(void, tavik_page_wait, (), { await Module.tavikWait(); });
 // A promise that never settles: the program stays suspended.
 EM_ASYNC_JS(void, tavik_page_stop, (), { await new Promise(function(){}); });
 
 namespace pc {
 
-void WaitForPageInput(int timeoutMilliseconds) {
-    tavik_page_wait(timeoutMilliseconds);
+void WaitForPageInput() {
+    tavik_page_wait();
 }
 
 void StopProgram() {
     tavik_page_stop();
     std::abort(); // never reached: the program is never resumed
+}
+
+bool PageShowsCursor() {
+    return true;
 }
 
 } // namespace pc

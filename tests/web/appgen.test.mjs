@@ -47,6 +47,7 @@ describe("appgen in the page", { skip: missingBrowser() ?? false }, () => {
       const page = await openProgram(browser, site.url, "program=appgen");
       await keys.send(page);
       await waitForState(page, "ended");
+      assert.equal(await page.isHidden("#cursor"), true, "the cursor stays after the end");
       const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
       assert.equal(download.suggestedFilename(), "QUILL.APP");
       const downloaded = readFileSync(await download.path());

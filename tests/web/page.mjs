@@ -116,6 +116,37 @@ export async function canvasPixels(page, id = "screen") {
   return { width: encoded.width, height: encoded.height, data: Buffer.from(encoded.data, "base64") };
 }
 
+// appgen's cursor as the page shows it, the element over the view, in the native picture's
+// pixels: { x, y, width, height, colour: [r, g, b] }, or null while it is hidden.
+export function shownCursor(page) {
+  return page.evaluate(([pictureWidth, pictureHeight]) => {
+    const cursor = document.getElementById("cursor");
+    if (cursor.hidden) return null;
+    const view = document.getElementById("view").getBoundingClientRect();
+    const box = cursor.getBoundingClientRect();
+    const across = (value) => Math.round(value * pictureWidth / view.width);
+    const down = (value) => Math.round(value * pictureHeight / view.height);
+    return { x: across(box.left - view.left), y: down(box.top - view.top),
+             width: across(box.width), height: down(box.height),
+             colour: getComputedStyle(cursor).backgroundColor.match(/\d+/g).slice(0, 3).map(Number) };
+  }, [kTextWidth, kTextHeight]);
+}
+
+// #screen's RGBA with appgen's cursor drawn in where the page shows it over the view: the
+// picture a visitor sees in the blink's on half.
+export async function pictureWithCursor(page) {
+  const picture = await canvasPixels(page);
+  const cursor = await shownCursor(page);
+  if (cursor === null) return picture;
+  for (let y = cursor.y; y < cursor.y + cursor.height; ++y) {
+    for (let x = cursor.x; x < cursor.x + cursor.width; ++x) {
+      const at = (y * picture.width + x) * 4;
+      picture.data.set([...cursor.colour, 255], at);
+    }
+  }
+  return picture;
+}
+
 // RGBA of a PNG, decoded by the browser with no colour conversion.
 export async function decodePng(page, png) {
   const encoded = await page.evaluate(async (base64) => {

@@ -5,7 +5,9 @@
 //
 // The module draws its native picture (720x400 text, 320x200 frame) into #screen. #view
 // shows it at 4:3: first a nearest-neighbour copy at the largest whole factor per axis that
-// fits, then the browser's smooth scaling of that copy to the fitted size. When the program
+// fits, then the browser's smooth scaling of that copy to the fitted size. appgen's cursor is
+// an element over #view (#cursor) that blinks by a CSS animation, #screen holding appgen's
+// screen without it, so that the page draws nothing while appgen waits. When the program
 // has ended (appgen's last page, the intro's credit line or its held frame)
 // document.body.dataset.state is "ended".
 "use strict";
@@ -27,8 +29,13 @@
       "instead, or serve this folder from a web server.";
   const kDisplayAspect = 4 / 3;
   const kTextPictureWidth = 720;
+  const kTextPictureHeight = 400;
   const kTextColumns = 80;
   const kTextRows = 25;
+  // The cursor's scan lines in its 9x16 cell (platform/kit/text_renderer.h).
+  const kCellHeight = 16;
+  const kCursorFirstRow = 13;
+  const kCursorRows = 2;
   const kDomCodeBytes = 32; // platform/web/web_keys.h
   const kSmallestViewHeight = 120; // CSS pixels, however little room the window leaves
   // Input events of an input method's composition: what it composes comes whole at its end.
@@ -39,12 +46,16 @@
   const screen = document.getElementById("screen");
   const screenContext = screen.getContext("2d");
   const view = document.getElementById("view");
+  const cursor = document.getElementById("cursor");
   const viewContext = view.getContext("2d");
   const stage = document.getElementById("stage");
   const status = document.getElementById("status");
   const touchBar = document.getElementById("touch-keys");
   const screenText = document.getElementById("screen-text");
-  const tavik = { module: null, firstScreenMs: null, savedPath: null, clock: null };
+  // cursor: appgen's, as the module last placed it over the view (cell -1: none shown); the
+  // canvas holds the screen without it
+  const tavik = { module: null, firstScreenMs: null, savedPath: null, clock: null,
+                  cursor: { cell: -1, colour: [0, 0, 0] } };
   window.tavik = tavik;
 
   let scaleX = 1;
@@ -120,6 +131,43 @@
     view.style.width = `${width / ratio}px`;
     view.style.height = `${height / ratio}px`;
     redrawView(0, 0, screen.width, screen.height);
+    placeCursor();
+  }
+
+  // The cursor element over the view at its cell's scan lines, in view's CSS pixels.
+  function placeCursor() {
+    const cell = tavik.cursor.cell;
+    if (cell < 0) return;
+    const shown = view.getBoundingClientRect();
+    const around = stage.getBoundingClientRect();
+    const cellWidth = shown.width / kTextColumns;
+    const lineHeight = shown.height / kTextPictureHeight;
+    const top = (Math.floor(cell / kTextColumns) * kCellHeight + kCursorFirstRow) * lineHeight;
+    cursor.style.left = `${shown.left - around.left + (cell % kTextColumns) * cellWidth}px`;
+    cursor.style.top = `${shown.top - around.top + top}px`;
+    cursor.style.width = `${cellWidth}px`;
+    cursor.style.height = `${kCursorRows * lineHeight}px`;
+  }
+
+  // The module's cursor (web_host.cpp): its cell or -1, its colour, and when it comes into
+  // view the blink's cycle and how far into it the blink is now, which starts the animation
+  // in step with the module's retraces; it then keeps step by itself.
+  // A move of the cursor alone draws nothing on the canvas; the screen's text names the
+  // field it is in.
+  function showCursor(cell, red, green, blue, phaseMicroseconds, periodMicroseconds) {
+    tavik.cursor = { cell, colour: [red, green, blue] };
+    copyScreenText();
+    if (cell < 0) {
+      cursor.hidden = true;
+      return;
+    }
+    if (cursor.hidden) {
+      cursor.style.animationDuration = `${periodMicroseconds / 1000}ms`;
+      cursor.style.animationDelay = `${-phaseMicroseconds / 1000}ms`;
+    }
+    cursor.style.backgroundColor = `rgb(${red}, ${green}, ${blue})`;
+    placeCursor();
+    cursor.hidden = false;
   }
 
   // The module's present: rgba is the offset of the whole native picture in its memory.
@@ -265,7 +313,7 @@
       }
     }
     const cells = tavik.module._tavik_text_cells();
-    // A turn of the cursor's blink changes neither the characters nor the cursor's place.
+    // A turn of the cursor's blink changes neither the cells nor the cursor's place.
     const cursor = tavik.module._tavik_text_cursor();
     const cursorMoved = cursor !== copiedCursor;
     copiedCursor = cursor;
@@ -360,23 +408,14 @@
 
   // ---- Module callbacks ------------------------------------------------------------------
 
-  // Resolves when a key arrives (appgen's suspended key wait). The timeout is the next turn
-  // of the cursor's blink: the module shows it (tavik_blink) and says when the next comes,
-  // so the program sleeps on; before the module is ready the turn wakes the program.
-  function waitForInput(timeoutMilliseconds) {
+  // Resolves when a key arrives (appgen's suspended key wait); meanwhile nothing of the page
+  // runs, the cursor blinking by its animation.
+  function waitForInput() {
     return new Promise((resolve) => {
-      let timer = setTimeout(turnBlink, timeoutMilliseconds);
-      function turnBlink() {
-        const next = tavik.module === null ? -1 : tavik.module._tavik_blink();
-        if (next < 0) finish();
-        else timer = setTimeout(turnBlink, next);
-      }
-      function finish() {
-        clearTimeout(timer);
+      wakeProgram = () => {
         wakeProgram = null;
         resolve();
-      }
-      wakeProgram = finish;
+      };
     });
   }
 
@@ -606,6 +645,7 @@
       tavikSaved: (path) => { tavik.savedPath = path; },
       tavikEnded: (exitStatus) => ended(program, exitStatus),
       tavikWait: waitForInput,
+      tavikCursor: showCursor,
     });
     tavik.module = module;
     copyScreenText(); // the first screen came before the module was ready

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/kit/text_renderer.h"
 #include "platform/kit/time_units.h"
 #include "platform/web/web_pacing.h"
 
@@ -89,6 +90,37 @@ TEST(WebPacing, AStallPastTheCatchUpLimitRestartsTheCountAtNow) {
         const std::int64_t next = RetraceOffsetNanoseconds(pacer.clock.retraceIndex + 1);
         EXPECT_EQ(TakeDueRetraces(pacer, base + next - 1), 0);
         EXPECT_EQ(TakeDueRetraces(pacer, base + next), 1);
+    }
+}
+
+// The blink as an animation: at the end of every retrace (and a nanosecond before it) the
+// phase lies in the on half exactly when CursorBlinkOn says so for the retraces ended then,
+// the phase is counted from the end of the cycle's first retrace, and the cycle is 32
+// retraces (of 14,268,123 ns) long.
+TEST(WebPacing, TheBlinksCycleAndPhaseAgreeWithTheRetraceCount) {
+    PagePacer pacer;
+    const std::int64_t start = 77 * kMs;
+    TakeDueRetraces(pacer, start);
+    constexpr std::int64_t kCycle = 32;
+    for (std::int64_t n = 0; n < 5 * kCycle; ++n) {
+        for (const std::int64_t early : {std::int64_t{0}, std::int64_t{1}}) {
+            SCOPED_TRACE(n * 10 + early);
+            const std::int64_t now = RetraceEnd(pacer, n) - early;
+            if (now < start) continue; // the host's pacer starts before anything is shown
+            const std::int64_t ended = RetracesSinceStart(pacer, now);
+            const std::int64_t cycleStart = ended - ended % kCycle;
+            const CursorBlinkCycle blink = CursorBlinkAt(pacer, now);
+            EXPECT_EQ(blink.phaseNanoseconds, now - RetraceEnd(pacer, cycleStart));
+            EXPECT_EQ(blink.periodNanoseconds,
+                      RetraceEnd(pacer, cycleStart + kCycle) - RetraceEnd(pacer, cycleStart));
+            EXPECT_NEAR(static_cast<double>(blink.periodNanoseconds), 32 * 14'268'123.0, 32.0);
+            const std::int64_t onHalf =
+                RetraceEnd(pacer, cycleStart + kCycle / 2) - RetraceEnd(pacer, cycleStart);
+            EXPECT_EQ(blink.phaseNanoseconds < onHalf,
+                      CursorBlinkOn(static_cast<std::uint64_t>(ended)));
+            EXPECT_GE(blink.phaseNanoseconds, 0);
+            EXPECT_LT(blink.phaseNanoseconds, blink.periodNanoseconds);
+        }
     }
 }
 

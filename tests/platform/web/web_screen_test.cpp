@@ -242,5 +242,61 @@ TEST(WebScreen, KeptRetraceDisplaysGiveEachRetraceAsItStood) {
     }
 }
 
+// The cursor a page shows over the picture drawn at kCursorOffRetrace: its cell, and its
+// colour, which painted over the cell's cursor scan lines gives the renderer's picture in
+// the blink's on half pixel for pixel; none for the frame or a cursor that does not show.
+TEST(WebScreen, PageCursorOverThePictureWithoutItIsTheRenderersCursor) {
+    struct Case {
+        const char* what;
+        int column; // 1-based, as the machine keeps the cursor
+        int row;
+        std::uint8_t attribute;
+        CursorShape shape;
+        std::uint8_t mode;
+        int cell; // -1: none shown
+    };
+    const Case cases[] = {
+        {"yellow on blue", 5, 3, 0x1E, CursorShape::Normal, kModeText, 2 * 80 + 4},
+        {"the last cell, grey", 80, 25, 0x07, CursorShape::Normal, kModeText, 1999},
+        {"blink bit and bright white", 1, 1, 0xFF, CursorShape::Normal, kModeText, 0},
+        {"hidden", 5, 3, 0x1E, CursorShape::Hidden, kModeText, -1},
+        {"off the screen", 81, 3, 0x1E, CursorShape::Normal, kModeText, -1},
+        {"the frame shown", 5, 3, 0x1E, CursorShape::Normal, kModeGraphics, -1},
+    };
+    auto on = std::make_unique<std::array<std::uint8_t, kTextPictureBytes>>();
+    auto off = std::make_unique<std::array<std::uint8_t, kTextPictureBytes>>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto machine = std::make_unique<Machine>();
+        for (int row = 0; row < kTextRows; ++row)
+            for (int column = 0; column < kTextColumns; ++column)
+                PutCell(*machine, column, row, static_cast<std::uint8_t>('A' + column % 26), 0x17);
+        if (c.column <= kTextColumns) PutCell(*machine, c.column - 1, c.row - 1, '_', c.attribute);
+        machine->text.cursorColumn = c.column;
+        machine->text.cursorRow = c.row;
+        machine->text.cursorShape = c.shape;
+        machine->vga.mode = c.mode;
+        const PageCursor cursor = PageCursorOf(*machine);
+        ASSERT_EQ(cursor.cell, c.cell);
+        if (c.cell < 0) continue;
+        EXPECT_EQ(cursor.colour, kTextPalette[c.attribute & 0x0F]);
+        RenderTextScreen(machine->text, 0, *on);
+        RenderTextScreen(machine->text, kCursorOffRetrace, *off);
+        int wrong = 0;
+        for (int y = 0; y < kTextPictureHeight; ++y) {
+            for (int x = 0; x < kTextPictureWidth; ++x) {
+                const auto at = static_cast<std::size_t>(y * kTextPictureWidth + x);
+                const int line = y % kTextCellHeight;
+                const bool underCursor =
+                    (y / kTextCellHeight) * kTextColumns + x / kTextCellWidth == cursor.cell &&
+                    line >= kCursorFirstRow && line <= kCursorLastRow;
+                const Rgb shown = underCursor ? cursor.colour : kTextPalette[(*off)[at]];
+                if (shown != kTextPalette[(*on)[at]]) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 } // namespace
 } // namespace pc
