@@ -1,8 +1,9 @@
 // appgen in a web page: the whole generator on the web host, whose key reads suspend the
-// program until the page has a key for it. The form goes to the host's folder in memory;
-// the page offers it as a download once the run has ended, and its text as appgen --read
-// prints it (form_reader.h) for the visitor to copy: the page puts the saved bytes in
-// tavik_form_bytes, tavik_form_text turns them into text in tavik_form_text_bytes.
+// program until the page has a key for it. The form goes to the folder in memory
+// (platform/memory_files.h); once the run has ended, tavik_saved_form copies it into
+// tavik_form_bytes, and the page offers it as a download and its text as appgen --read prints
+// it (form_reader.h) for the visitor to copy: tavik_form_text turns the bytes in
+// tavik_form_bytes into text in tavik_form_text_bytes.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "form_reader.h"
 #include "platform/host.h"
+#include "platform/memory_files.h"
 #include "platform/web/web_host.h"
 #include "program_flow.h"
 
@@ -48,6 +50,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE std::uint8_t* tavik_form_bytes() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int tavik_form_bytes_capacity() {
     return static_cast<int>(formBytes.size());
+}
+
+// Copies the form saved last into tavik_form_bytes: its length, or -1 when none was saved.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik_saved_form() {
+    const char* name = pc::LastSavedMemoryFile();
+    std::span<const std::uint8_t> bytes;
+    if (name == nullptr || !pc::FindMemoryFile(name, bytes)) return -1;
+    const std::size_t size = std::min(bytes.size(), formBytes.size());
+    std::copy_n(bytes.data(), size, formBytes.data());
+    return static_cast<int>(size);
 }
 
 // The text of the first length bytes of tavik_form_bytes: its length in UTF-8 in

@@ -17,28 +17,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dos_names.h"
 #include "host.h"
 
 namespace pc {
 
 namespace {
 
-inline constexpr char kLineFeed = 10;
-inline constexpr char kCarriageReturn = 13;
-inline constexpr int kMaxLinksFollowed = 40;        // the kernel's own limit
-inline constexpr char kFolderSeparators[] = "/\\:"; // POSIX and DOS separators, a DOS drive
-inline constexpr mode_t kCallerFileMode = 0644;     // less the umask
+inline constexpr int kMaxLinksFollowed = 40;    // the kernel's own limit
+inline constexpr mode_t kCallerFileMode = 0644; // less the umask
 
 bool CallerRules() {
     return CurrentHost().FileNameRules() == NameRules::Caller;
-}
-
-// The name as DOS took it: its trailing blanks dropped. name fits kMaxFileNameBytes.
-void DosName(const char* typed, char (&name)[kMaxFileNameBytes + 1]) {
-    std::size_t length = std::strlen(typed);
-    while (length > 0 && typed[length - 1] == ' ') --length;
-    std::memcpy(name, typed, length);
-    name[length] = 0;
 }
 
 // The mode a caller's form takes with its name.
@@ -58,14 +48,6 @@ int WriteWithFault(int descriptor, const std::uint8_t* bytes, std::size_t count)
     if (error != 0 || allowed == count) return error;
     files.faultBudget = -1;
     return files.faultError;
-}
-
-void PutByte(TextFile& file, std::uint8_t byte) {
-    if (file.used == kFileBufferBytes) {
-        if (file.error == 0) file.error = kFileErrorTooLarge;
-        return;
-    }
-    file.buffer[file.used++] = byte;
 }
 
 int OpenFolder(int at, const char* path) {
@@ -249,16 +231,11 @@ int CheckWritable(const TextFile& file) {
 // Points the file at the typed name: resolves it and checks that it can be written. A
 // caller's name (no folder part: the host allows none) names no hidden file either.
 int Target(TextFile& file, const char* typed, int base) {
-    if (typed == nullptr) return kFileErrorEmptyName;
-    if (std::strlen(typed) > kMaxFileNameBytes) return ENAMETOOLONG;
-    char name[kMaxFileNameBytes + 1];
-    DosName(typed, name);
-    if (name[0] == 0) return kFileErrorEmptyName;
     const bool callerRules = CallerRules(); // a caller's name never names a folder
-    if ((callerRules || !CurrentHost().FolderNamesAllowed()) &&
-        std::strpbrk(name, kFolderSeparators) != nullptr)
-        return kFileErrorFolderName;
-    if (callerRules && name[0] == '.') return kFileErrorHiddenName;
+    char name[kMaxFileNameBytes + 1];
+    const int refused =
+        TakeTypedName(typed, callerRules || !CurrentHost().FolderNamesAllowed(), callerRules, name);
+    if (refused != 0) return refused;
     if (file.directory >= 0) close(file.directory);
     file.directory = -1;
     int folder = -1;
@@ -362,14 +339,8 @@ void Release(TextFile& file) {
 } // namespace
 
 TextFile* CreateTextFile(const char* name, int& error) {
-    TextFile* file = nullptr;
-    for (TextFile& slot : CurrentMachine().files.open)
-        if (!slot.open && file == nullptr) file = &slot;
-    if (file == nullptr) {
-        error = EMFILE;
-        return nullptr;
-    }
-    *file = TextFile{};
+    TextFile* file = FreeTextFileSlot(error);
+    if (file == nullptr) return nullptr;
     error = Target(*file, name, CurrentHost().FileDirectory());
     if (error != 0) {
         Release(*file);
@@ -377,14 +348,6 @@ TextFile* CreateTextFile(const char* name, int& error) {
     }
     file->open = true;
     return file;
-}
-
-void WriteToFile(TextFile* file, std::string_view bytes) {
-    if (file == nullptr || !file->open) return;
-    for (const char byte : bytes) {
-        if (byte == kLineFeed) PutByte(*file, kCarriageReturn);
-        PutByte(*file, static_cast<std::uint8_t>(byte));
-    }
 }
 
 int CloseFile(TextFile* file) {

@@ -3,9 +3,6 @@
 
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -107,15 +104,10 @@ DosTime WebHost::ReadClock() {
     return clockGiven_ ? clock_ : LocalDosTime();
 }
 
-// The folder is made when the first file is named, so a program that writes none (the intro,
-// built without a file system) never needs one.
+// The web build's files are a folder in memory (platform/memory_files.h), which names no
+// descriptor.
 int WebHost::FileDirectory() {
-    if (!folderMade_) {
-        mkdir(kFormFolder, 0777);
-        if (chdir(kFormFolder) != 0) std::perror(kFormFolder);
-        folderMade_ = true;
-    }
-    return AT_FDCWD;
+    return kNoFolderDescriptor;
 }
 
 void WebHost::FileSaved(const char* path) {

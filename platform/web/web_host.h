@@ -7,8 +7,9 @@
 // the changed rectangle goes to the page's canvas, which the page scales for display.
 // Keys: the page's key handler calls tavik_key, which maps the DOM event (web_keys.h) and
 // pushes the keystroke into the bound machine at once, then wakes a waiting program.
-// Files: MEMFS, in the folder kFormFolder; a name with a folder part is refused, and each
-// file saved is reported to the page, which offers it as a download.
+// Files: the folder in memory of the web build's file layer (platform/memory_files.h), so the
+// module has no file system; a name with a folder part is refused, and each file saved is
+// reported to the page by its name, and the page offers it as a download (tavik_saved_form).
 //
 // Two ways of waiting, chosen at link time: tavik_web_blocking suspends the program in
 // WaitForKeystroke (ASYNCIFY) until a key comes; the page shows the cursor itself, an element
@@ -27,7 +28,7 @@
 
 namespace pc {
 
-inline constexpr const char* kFormFolder = "/forms";
+inline constexpr int kNoFolderDescriptor = -1;
 
 class WebHost final : public Host {
   public:
@@ -64,7 +65,6 @@ class WebHost final : public Host {
     PageCursor pageCursor_{};           // as the page was told last
     RetraceDisplays retraceDisplays_{}; // a paced program's display at its latest retraces
     PagePacer blink_{};                 // retraces since the host started, for the cursor's blink
-    bool folderMade_ = false;
     bool clockGiven_ = false;
     DosTime clock_{};
 };

@@ -1,7 +1,8 @@
 // What the file layer asks of and tells its host: a host that allows no folder names has
 // every name with a folder part refused before anything is made, and each file complete
 // under its name is reported with its real path (a link's target for a link), once, and
-// only when the save worked.
+// only when the save worked. The table of file_layer_cases.h runs here on a temporary folder,
+// and on the web build's folder in memory in memory_files_test.cpp.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "file_layer_cases.h"
 #include "platform/dos_files.h"
 #include "platform/file_errors.h"
 #include "platform/host.h"
@@ -23,27 +25,8 @@
 namespace pc {
 namespace {
 
-class FolderHost final : public Host {
-  public:
-    FolderHost(int directory, bool foldersAllowed)
-        : directory_(directory), foldersAllowed_(foldersAllowed) {}
-    void WaitForKeystroke(Machine&) override { throw ScriptEnded{}; }
-    void PollKeyboard(Machine&) override {}
-    void WaitForRetrace(Machine& machine) override { ++machine.vga.retraceCount; }
-    DosTime ReadClock() override { return {}; }
-    int FileDirectory() override { return directory_; }
-    bool FolderNamesAllowed() override { return foldersAllowed_; }
-    NameRules FileNameRules() override { return rules; }
-    void FileSaved(const char* path) override { saved.emplace_back(path); }
-    [[noreturn]] void EndProcess(Machine&, int status) override { throw ProcessEnded{status}; }
-
-    std::vector<std::string> saved;
-    NameRules rules = NameRules::User;
-
-  private:
-    int directory_;
-    bool foldersAllowed_;
-};
+// A host of the table's, with a folder on disk.
+using FolderHost = file_cases::TableHost;
 
 class FileHostTest : public ::testing::Test {
   protected:
@@ -93,6 +76,41 @@ TEST_F(FileHostTest, AHostWithoutFolderNamesHasEveryFolderPartRefused) {
         if (file != nullptr) DiscardTextFile(file);
     }
     EXPECT_STREQ(FileErrorText(kFileErrorFolderName), "a name here cannot have a folder part");
+}
+
+// The files of the fixture's folder, its SUB folder left alone.
+class PosixFolder final : public file_cases::FileLayerFolder {
+  public:
+    PosixFolder(const std::string& path, int directory) : path_(path), directory_(directory) {}
+    void Empty() override {
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            if (!entry.is_directory()) std::filesystem::remove(entry.path());
+    }
+    void Put(const std::string& name, const std::string& bytes) override {
+        std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
+    }
+    bool Read(const std::string& name, std::string& bytes) override {
+        std::ifstream in(path_ + "/" + name, std::ios::binary);
+        if (!in) return false;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    }
+    int FileCount() override {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            count += entry.is_directory() ? 0 : 1;
+        return count;
+    }
+    int Directory() override { return directory_; }
+
+  private:
+    std::string path_;
+    int directory_;
+};
+
+TEST_F(FileHostTest, TheTableOfNamesAndSavesOfBothVariants) {
+    PosixFolder folder(folder_, directory_);
+    file_cases::RunCases(folder);
 }
 
 TEST_F(FileHostTest, TheHostHearsTheRealPathOfEachSavedFile) {

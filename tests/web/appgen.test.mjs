@@ -84,12 +84,13 @@ describe("appgen in the page", { skip: missingBrowser() ?? false }, () => {
                                  line, { timeout: 5000 }).catch(() => {});
       assert.equal((await screenText(page))[22].trim(), line, c.name);
     }
-    const written = await page.evaluate(() => {
-      const fs = window.tavik.module.FS;
-      return ["/tmp/A.APP", "/forms/FORMS", "/A.APP", "/forms/C:A.APP"]
-          .filter((file) => fs.analyzePath(file).exists);
-    });
-    assert.deepEqual(written, [], "nothing is written anywhere for a refused name");
+    // The module has no file system: its files are a folder in memory, which holds nothing.
+    const written = await page.evaluate(() => ({
+      fileSystem: "FS" in window.tavik.module,
+      savedLength: window.tavik.module._tavik_saved_form(),
+    }));
+    assert.deepEqual(written, { fileSystem: false, savedLength: -1 },
+                     "nothing is written anywhere for a refused name");
     await new Keys().type("OK.APP").enter().send(page);
     await page.waitForFunction(() => !document.getElementById("screen-text").textContent
                                             .includes("Cannot create"));

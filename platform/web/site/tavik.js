@@ -465,7 +465,9 @@
 
   function offerForm() {
     const path = tavik.savedPath;
-    const bytes = tavik.module.FS.readFile(path);
+    const module = tavik.module;
+    const start = module._tavik_form_bytes();
+    const bytes = module.HEAPU8.slice(start, start + Math.max(module._tavik_saved_form(), 0));
     const name = path.slice(path.lastIndexOf("/") + 1);
     const blob = new Blob([bytes], { type: "application/octet-stream" });
     const link = document.getElementById("download");
