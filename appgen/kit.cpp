@@ -2,6 +2,8 @@
 // the compiled screens, and the pointer to the kit in use.
 #include "kit.h"
 
+#include <algorithm>
+
 #include "form_file.h"
 #include "main_menu.h"
 #include "program_flow.h"
@@ -17,6 +19,23 @@ inline constexpr std::string_view kBuiltInBanner[] = {
 };
 
 const Kit* activeKit = &kBuiltInKit;
+
+// Bytes on disk: every LF becomes CR LF.
+std::size_t TextBytes(std::span<const std::string_view> texts) {
+    std::size_t total = 0;
+    for (const std::string_view text : texts)
+        total += text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return total;
+}
+
+// A page's part of the form: its header, then label, answer and CR LF per labelled field.
+std::size_t BlockBytes(const QuestionPage& page) {
+    std::size_t total = TextBytes({&page.headerText, 1});
+    for (const PageField& field : page.fields)
+        if (!field.label.empty())
+            total += field.label.size() + static_cast<std::size_t>(field.length) + 2;
+    return total;
+}
 
 } // namespace
 
@@ -35,6 +54,13 @@ const Kit kBuiltInKit{
     kEndTexts,
     kBuiltInBanner,
 };
+
+std::size_t LargestFormBytes(const Kit& kit) {
+    std::size_t total =
+        TextBytes(kit.headerTexts) + TextBytes(kit.endTexts) + BlockBytes(*kit.generalPage);
+    for (const QuestionPage* page : kit.sections) total += BlockBytes(*page);
+    return total;
+}
 
 const Kit& ActiveKit() {
     return *activeKit;

@@ -55,6 +55,9 @@ struct Kit {
 
 extern const Kit kBuiltInKit;
 
+// The form with every section done: header, all pages' blocks and the end, in bytes on disk.
+std::size_t LargestFormBytes(const Kit& kit);
+
 const Kit& ActiveKit();
 // Makes kit the one the next run and the form reader use; kit must outlive them.
 void UseKit(const Kit& kit);

@@ -123,28 +123,8 @@ bool CheckTitles(const KitStorage& storage, const KitLines& lines, KitProblem& p
     return true;
 }
 
-// Bytes on disk: every LF becomes CR LF.
-std::size_t TextBytes(std::span<const std::string_view> texts) {
-    std::size_t total = 0;
-    for (const std::string_view text : texts)
-        total += text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    return total;
-}
-
-// A page's part of the form: its header, then label, answer and CR LF per labelled field.
-std::size_t BlockBytes(const QuestionPage& page) {
-    std::size_t total = TextBytes({&page.headerText, 1});
-    for (const PageField& field : page.fields)
-        if (!field.label.empty())
-            total += field.label.size() + static_cast<std::size_t>(field.length) + 2;
-    return total;
-}
-
 bool CheckFormSize(const KitStorage& storage, const KitLines& lines, KitProblem& problem) {
-    const Kit& kit = storage.kit;
-    std::size_t total =
-        TextBytes(kit.headerTexts) + TextBytes(kit.endTexts) + BlockBytes(*kit.generalPage);
-    for (const QuestionPage* page : kit.sections) total += BlockBytes(*page);
+    const std::size_t total = LargestFormBytes(storage.kit);
     if (total <= static_cast<std::size_t>(pc::kFileBufferBytes)) return true;
     return Fail(problem, lines.pages[0].page,
                 "a form with every section is " + std::to_string(total) +

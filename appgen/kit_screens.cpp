@@ -35,6 +35,9 @@ inline constexpr std::uint8_t kCsiOpen = '[';
 inline constexpr int kMaxParameters = 16;
 inline constexpr int kMaxParameterValue = 9999;
 inline constexpr int kColumns = pc::kTextColumns;
+// SGR colours run black, red, green, yellow, blue, magenta, cyan, white; the PC's attribute
+// bits run blue, green, red, so 1 and 4, 3 and 6 trade places.
+inline constexpr std::array<int, 8> kPcColourOfSgr = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Sauce {
     bool present = false;
@@ -170,9 +173,9 @@ bool SetGraphics(Canvas& canvas, std::span<const int> values, std::size_t offset
         } else if (value == 7) {
             canvas.reverse = true;
         } else if (value >= 30 && value <= 37) {
-            canvas.foreground = value - 30;
+            canvas.foreground = kPcColourOfSgr[static_cast<std::size_t>(value - 30)];
         } else if (value >= 40 && value <= 47) {
-            canvas.background = value - 40;
+            canvas.background = kPcColourOfSgr[static_cast<std::size_t>(value - 40)];
         } else {
             return Fail(problem, ByteAt(offset),
                         "SGR " + std::to_string(value) + " is none of 0, 1, 5, 7, 30-37 and 40-47");
