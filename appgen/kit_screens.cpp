@@ -307,6 +307,7 @@ bool ReadBinScreen(std::span<const std::uint8_t> file, BlockCells& block, FilePr
         const auto cell = static_cast<int>(at / 2);
         if (!CheckBlink(data[at], cell / kColumns, cell % kColumns, at, problem)) return false;
     }
+    block = {};
     std::copy(data.begin(), data.end(), block.cells.begin());
     block.rowCount = rows;
     return true;

@@ -17,6 +17,7 @@
 #include "appgen/kit.h"
 #include "appgen/kit_reader.h"
 #include "appgen/kit_screens.h"
+#include "appgen/program_flow.h"
 #include "appgen_run.h"
 
 namespace {
@@ -442,6 +443,67 @@ TEST(Kit, AWholeRunOnTheExportedKitIsTheBuiltInRun) {
         EXPECT_EQ(form.size(), appgen::kLargestFormBytes);
         EXPECT_EQ(ReadFile(kitRun.file("KITRUN")), form);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A form line: label, the answer's typed cells, the untouched rest as 0, CR LF.
+std::string FormLine(std::string_view label, std::string_view typed, std::size_t length) {
+    std::string line(label);
+    line += typed;
+    line.append(length - typed.size(), '\0');
+    return line + "\r\n";
+}
+
+// examples/kits/lantern/kit.toml, answered field by field, sections in the order Artist, Sysop.
+std::string LanternForm() {
+    return std::string(
+               "=== The Lantern BBS ===\r\nNew user questionnaire\r\n\r\n-- About you --\r\n") +
+           FormLine("Handle:    ", "Jo", 20) + FormLine("Real name: ", "Jo Smith", 30) +
+           FormLine("City:      ", "Leeds", 25) + FormLine("Phone:     ", "555 0100", 14) +
+           FormLine("Found us:  ", "a friend", 40) + "\r\n-- Artist --\r\n" +
+           FormLine("Editor: ", "PabloDraw", 20) + FormLine("Groups: ", "none yet", 30) +
+           "\r\n-- Sysop --\r\n" + FormLine("Board:    ", "The Attic", 25) +
+           FormLine("Software: ", "Mystic", 20) + FormLine("Nodes:    ", "2", 2) +
+           "\r\n=== end ===\r\n";
+}
+
+KeyScript LanternRun() {
+    KeyScript keys;
+    keys.type("LANTERN.TXT").enter();
+    for (const char* answer : {"Jo", "Jo Smith", "Leeds", "555 0100", "a friend"})
+        keys.type(answer).enter();
+    keys.ext(kDown, 1).enter(); // Artist
+    for (const char* answer : {"PabloDraw", "none yet", "swordfish"}) keys.type(answer).enter();
+    keys.enter(); // the bar is back on Sysop
+    for (const char* answer : {"The Attic", "Mystic", "2"}) keys.type(answer).enter();
+    return keys.ext(kDown, 2).enter().type("x");
+}
+
+TEST(Kit, TheLanternKitsRunSavesTheFormItDefines) {
+    appgen::KitProblem problem;
+    const std::string kitFolder = std::string(TAVIK_SOURCE_DIR) + "/examples/kits/lantern";
+    ASSERT_TRUE(appgen::LoadKitFolder(kitFolder.c_str(), Storage(), problem))
+        << appgen::KitProblemText(kitFolder, problem);
+    TempFolder folder;
+    const KitInUse use(Storage().kit);
+    const RunResult run = RunAppgen(LanternRun(), folder.fd());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, appgen::kExitFinished);
+    const std::vector<std::uint8_t> form = ReadFile(folder.file("LANTERN.TXT"));
+    const std::string expected = LanternForm();
+    EXPECT_EQ(std::string(form.begin(), form.end()), expected);
+    EXPECT_EQ(RowText(*run.machine, 0, 0, 29), "The Lantern BBS questionnaire");
+    EXPECT_EQ(RowText(*run.machine, 1, 0, 22), "Thank you for calling.");
+    EXPECT_EQ(RowText(*run.machine, 3, 0, 9), "Saved as ");
+    // Its forms read with it, and only with it.
+    const appgen::FormLayout layout = appgen::CheckForm(form);
+    EXPECT_EQ(layout.failedLine, 0) << layout.why;
+    EXPECT_EQ(layout.sectionCount, 3);
+    appgen::UseKit(appgen::kBuiltInKit);
+    EXPECT_EQ(appgen::CheckForm(form).failedLine, 1);
 }
 
 } // namespace
