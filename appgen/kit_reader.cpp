@@ -10,9 +10,17 @@
 // page 437 glyphs without control bytes; the largest form within the form buffer.
 #define TOML_EXCEPTIONS 0
 #define TOML_HEADER_ONLY 1
+#include <toml++/impl/preprocessor.h>
+// The parser marks some branches unreachable that odd input can reach (3.3.0: a character of
+// U+00A1-U+0499 where a blank may stand); should one be reached, the process
+// ends there rather than running on undefined (MoveAwkwardCharacters keeps it from the one
+// known).
+#undef TOML_UNREACHABLE
+#define TOML_UNREACHABLE std::abort()
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "kit_layout.h"
 #include "kit_reader.h"
@@ -28,6 +36,15 @@ inline constexpr std::uint8_t kDelete = 0x7F;
 inline constexpr int kFileNameLength = 12;
 inline constexpr int kMaxColour = 15;
 inline constexpr int kMaxBackground = 7;
+
+// The parser (3.3.0) looks up every character where a blank may stand in a table that is
+// wrong for most of U+00A1-U+FEFE (é, ½, α, Σ ...): it reaches a branch marked unreachable.
+// Before parsing, each of those characters is moved to the private-use plane, U+F00A1-U+FFEFE,
+// which the table answers right, and Cp437Text moves it back. A file's own characters of
+// that range are refused, so that no text can mean two things.
+inline constexpr char32_t kFirstMoved = 0xA1;
+inline constexpr char32_t kLastMoved = 0xFEFE;
+inline constexpr char32_t kMovedBy = 0xF0000;
 
 struct Reader {
     KitStorage& storage;
@@ -87,8 +104,9 @@ bool Cp437Text(Reader& reader, const toml::node& node, std::string_view text,
     const std::size_t start = storage.textUsed;
     while (!text.empty()) {
         const pc::Utf8Character character = pc::DecodeUtf8(text);
-        int byte = character.codePoint < 0x80 ? static_cast<int>(character.codePoint)
-                                              : pc::UnicodeToCp437(character.codePoint);
+        char32_t code = character.codePoint;
+        if (code >= kFirstMoved + kMovedBy && code <= kLastMoved + kMovedBy) code -= kMovedBy;
+        const int byte = code < 0x80 ? static_cast<int>(code) : pc::UnicodeToCp437(code);
         if (byte < kFirstPrintable || byte == kDelete)
             return Fail(reader, LineOf(node),
                         "a text holds a control character or a glyph outside code page 437");
@@ -319,8 +337,37 @@ bool Sections(Reader& reader, const toml::table& root, KitLines& lines) {
     return true;
 }
 
+bool MoveAwkwardCharacters(std::string_view text, std::string& moved, int& line) {
+    moved.clear();
+    line = 1;
+    while (!text.empty()) {
+        const pc::Utf8Character character = pc::DecodeUtf8(text);
+        if (text[0] == '\n') ++line;
+        if (character.size == 0) { // malformed: left for the parser to refuse
+            moved += text[0];
+            text.remove_prefix(1);
+            continue;
+        }
+        const char32_t code = character.codePoint;
+        if (code >= kFirstMoved + kMovedBy && code <= kLastMoved + kMovedBy) return false;
+        if (code >= kFirstMoved && code <= kLastMoved) {
+            moved += pc::EncodeUtf8(code + kMovedBy).View();
+        } else {
+            moved += text.substr(0, character.size);
+        }
+        text.remove_prefix(character.size);
+    }
+    return true;
+}
+
 bool ParseToml(Reader& reader, std::span<const std::uint8_t> bytes, KitLines& lines) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    static std::string text;
+    int line = 0;
+    if (!MoveAwkwardCharacters({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, text,
+                               line))
+        return Fail(reader, "line " + std::to_string(line),
+                    "a private-use character (U+F00A1-U+FFEFE); a kit's texts are code page "
+                    "437 glyphs");
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();

@@ -109,6 +109,16 @@ TEST(Kit, TheBuiltInKitReadsBackAsItself) {
     }
 }
 
+TEST(Kit, TextsTakeEveryCodePage437Glyph) {
+    KitFiles files = BuiltInFiles();
+    // ó (0xA2), ½ (0xAB), Σ (0xE4), ▒ (0xB1), the last two where the parser once stumbled
+    Replace(files.toml, "End of Application", "End \xC3\xB3\xC2\xBD\xCE\xA3\xE2\x96\x92");
+    appgen::KitProblem problem;
+    ASSERT_TRUE(appgen::ReadKit(files.Input(), Storage(), problem))
+        << appgen::KitProblemText("kit", problem);
+    EXPECT_EQ(Storage().kit.endTexts[1], "End \xA2\xAB\xE4\xB1\n");
+}
+
 struct HostileCase {
     const char* name;
     std::function<void(KitFiles&)> change;
@@ -199,6 +209,10 @@ const std::vector<HostileCase>& HostileCases() {
         {"an .ans drawing below row 21", HelpRowAsAns("\x1b[23;1Hx"), "edit_help_row.ans",
          "row 22, column 0 (byte 7)", "below row 21"},
         {"TOML syntax", TomlEdit("first_row = 20", "first_row = = 20"), "kit.toml", "line 38", ""},
+        {"a letter where a blank may stand", TomlEdit("first_row = 20", "first_row = 20 \xC3\xA9"),
+         "kit.toml", "line 38", ""},
+        {"a private-use character", TomlEdit("End of Application", "End \xF3\xB0\x82\xA9"),
+         "kit.toml", "line 62", "private-use"},
         {"misspelt key", TomlEdit("first_row = 20", "firstrow = 20"), "kit.toml", "line 38",
          "unknown key `firstrow`"},
         {"label widths differ", TomlEdit("\"Real Name: \"", "\"Real Name:\""), "kit.toml",
