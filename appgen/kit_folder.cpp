@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -22,7 +23,46 @@ struct FolderFiles {
     std::array<std::vector<std::uint8_t>, kScreenSlotCount> ans;
 };
 
-// false with present false: no such file; false with a problem: refused.
+// The whole of a regular file of at most 1 MiB; false and the problem otherwise.
+bool ReadWhole(int fd, const std::string& name, std::vector<std::uint8_t>& bytes,
+               KitProblem& problem) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+        problem = {name, "", std::strerror(errno)};
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        problem = {name, "", "not a regular file"};
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    if (size > kMaxKitFileBytes) {
+        problem = {name, "byte " + std::to_string(kMaxKitFileBytes),
+                   "the file is " + std::to_string(size) +
+                       " bytes; a kit's files are at most 1 MiB"};
+        return false;
+    }
+    bytes.resize(size + 1); // one byte more, to see the file grow while it is read
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t count = read(fd, bytes.data() + got, bytes.size() - got);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            problem = {name, "", std::strerror(errno)};
+            return false;
+        }
+        if (count == 0) break;
+        got += static_cast<std::size_t>(count);
+    }
+    if (got > size) {
+        problem = {name, "byte " + std::to_string(size), "the file grew while it was read"};
+        return false;
+    }
+    bytes.resize(got);
+    return true;
+}
+
+// true with present false: no such file; false: refused, with the problem.
 bool ReadNamed(int folder, const std::string& name, std::vector<std::uint8_t>& bytes, bool& present,
                KitProblem& problem) {
     present = false;
@@ -34,41 +74,9 @@ bool ReadNamed(int folder, const std::string& name, std::vector<std::uint8_t>& b
                                   : std::strerror(errno)};
         return false;
     }
-    struct stat status {};
-    bool good = fstat(fd, &status) == 0;
-    if (good && !S_ISREG(status.st_mode)) {
-        problem = {name, "", "not a regular file"};
-        good = false;
-    } else if (good && static_cast<std::size_t>(status.st_size) > kMaxKitFileBytes) {
-        problem = {name, "byte " + std::to_string(kMaxKitFileBytes),
-                   "the file is " + std::to_string(status.st_size) +
-                       " bytes; a kit's files are at most 1 MiB"};
-        good = false;
-    }
-    if (good) {
-        bytes.resize(kMaxKitFileBytes + 1);
-        std::size_t size = 0;
-        for (;;) {
-            const ssize_t got = read(fd, bytes.data() + size, bytes.size() - size);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                good = got == 0;
-                if (!good) problem = {name, "", std::strerror(errno)};
-                break;
-            }
-            size += static_cast<std::size_t>(got);
-            if (size == bytes.size()) break;
-        }
-        bytes.resize(size);
-        if (good && size > kMaxKitFileBytes) {
-            problem = {name, "byte " + std::to_string(kMaxKitFileBytes),
-                       "the file is over 1 MiB; a kit's files are at most 1 MiB"};
-            good = false;
-        }
-    }
+    present = ReadWhole(fd, name, bytes, problem);
     close(fd);
-    present = good;
-    return good;
+    return present;
 }
 
 } // namespace
