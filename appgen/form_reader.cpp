@@ -4,6 +4,7 @@
 #include "form_reader.h"
 
 #include "form_file.h"
+#include "kit.h"
 #include "platform/kit/cp437.h"
 #include "platform/kit/utf8.h"
 
@@ -125,6 +126,14 @@ static_assert(IsBlankLineThenTitle(kEndTexts[0]) && IsBlankLineThenTitle(kAnsiHe
                   IsBlankLineThenTitle(kDistSiteHeader),
               "the reader tells sections and the end apart by the line after a blank one");
 
+// The last line of the form's header: the general page's title.
+std::string_view GeneralTitle() {
+    std::string_view header = ActiveKit().headerTexts.back();
+    header.remove_suffix(1); // its "\n"
+    const std::size_t lineStart = header.rfind(kLineFeed);
+    return lineStart == std::string_view::npos ? header : header.substr(lineStart + 1);
+}
+
 bool SectionTaken(const FormLayout& layout, const QuestionPage* page) {
     for (int i = 0; i < layout.sectionCount; ++i)
         if (layout.sections[static_cast<std::size_t>(i)].page == page) return true;
@@ -136,12 +145,15 @@ bool TakeSectionOrEnd(Reading& reading, bool& ended) {
     if (!TakeText(reading, "\n", "not the blank line before a section or the end")) return false;
     Line title;
     if (!TakeLine(reading, title)) return false;
-    if (title.content == TitleLine(kEndTexts[0])) {
+    const std::span<const std::string_view> endTexts = ActiveKit().endTexts;
+    if (title.content == TitleLine(endTexts[0])) {
         if (!TakeLineEnd(reading, title)) return false;
         ended = true;
-        return TakeText(reading, kEndTexts[1], "not the form's end line");
+        for (const std::string_view text : endTexts.subspan(1))
+            if (!TakeText(reading, text, "not the form's end line")) return false;
+        return true;
     }
-    for (const QuestionPage* page : sectionPages) {
+    for (const QuestionPage* page : ActiveKit().sections) {
         if (title.content != TitleLine(page->headerText)) continue;
         if (SectionTaken(reading.layout, page)) return Fail(reading, "a section given twice");
         return TakeLineEnd(reading, title) && TakeAnswerLines(reading, *page);
@@ -150,9 +162,10 @@ bool TakeSectionOrEnd(Reading& reading, bool& ended) {
 }
 
 bool TakeForm(Reading& reading) {
-    for (const std::string_view text : kHeaderTexts)
+    const Kit& kit = ActiveKit();
+    for (const std::string_view text : kit.headerTexts)
         if (!TakeText(reading, text, "not the form's header")) return false;
-    if (!TakeAnswerLines(reading, generalPage)) return false;
+    if (!TakeAnswerLines(reading, *kit.generalPage)) return false;
     bool ended = false;
     while (!ended)
         if (!TakeSectionOrEnd(reading, ended)) return false;
@@ -169,8 +182,9 @@ void Put(FormSink sink, std::string_view bytes) {
     sink.write(sink.context, bytes);
 }
 
-// Longest line: a 12-byte label and a 25-cell answer, each cell up to 3 bytes of UTF-8.
-inline constexpr std::size_t kLineTextBytes = 3 * 40;
+// Longest line: a label and an answer as long as a kit allows, each cell up to 3 bytes of
+// UTF-8.
+inline constexpr std::size_t kLineTextBytes = 3 * (kMaxLabelBytes + kMaxFieldLength);
 
 struct LineText {
     std::array<char, kLineTextBytes> bytes{};
@@ -285,9 +299,8 @@ void WriteFormJson(std::span<const std::uint8_t> form, const FormLayout& layout,
     Put(sink, ",\"sections\":[");
     for (int i = 0; i < layout.sectionCount; ++i) {
         const FormSection& section = layout.sections[static_cast<std::size_t>(i)];
-        std::string_view header = kHeaderTexts[std::size(kHeaderTexts) - 1];
-        header.remove_suffix(1); // its "\n"
-        if (section.page != &generalPage) header = TitleLine(section.page->headerText);
+        std::string_view header = GeneralTitle();
+        if (section.page != ActiveKit().generalPage) header = TitleLine(section.page->headerText);
         if (i > 0) Put(sink, ",");
         PutSection(sink, AsText(form), section, header);
     }

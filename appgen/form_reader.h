@@ -20,8 +20,12 @@ namespace appgen {
 // Header, general block, all six sections and the end lines (checked in question_pages.cpp).
 inline constexpr std::size_t kLargestFormBytes = 2663;
 
-// The general page and the six sections.
-inline constexpr int kFormSectionCount = 1 + kSectionCount;
+// The general page and at most nine sections (kit.h).
+inline constexpr int kFormSectionCount = 1 + 9;
+
+// A kit's bounds that the reader's line buffer takes (kit_reader.h checks them on load).
+inline constexpr std::size_t kMaxLabelBytes = 24;
+inline constexpr std::size_t kMaxFieldLength = 78;
 
 struct FormSection {
     const QuestionPage* page = nullptr;

@@ -1,5 +1,6 @@
 // appgen: the application generator. Its own options are read here (help, version, colours,
-// the headless --screenshot and its --keys, --read of saved forms and its --json); the hosts'
+// the headless --screenshot and its --keys, --read of saved forms and its --json, the
+// questionnaire kit of --kit and --export-kit); the hosts'
 // options, help lines and opening come from the host registry (host_registry.h), so only the hosts
 // this binary was built with are offered. The run itself is the program flow on the emulated PC,
 // presented by the host the options choose (the terminal unless told otherwise).
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit_reader.h"
 #include "launch.h"
 #include "platform/host.h"
 #include "platform/kit/colour.h"
@@ -27,18 +29,31 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr std::string_view kProgram = "appgen";
 
-enum OptionId { kHelp, kVersion, kScreenshot, kKeys, kColor, kRead, kJson, kLaunched };
+enum OptionId {
+    kHelp,
+    kVersion,
+    kScreenshot,
+    kKeys,
+    kColor,
+    kRead,
+    kJson,
+    kLaunched,
+    kKit,
+    kExportKit
+};
 
 constexpr pc::cli::Option kOwnOptions[] = {
     {kHelp, "help", 'h', false}, {kVersion, "version", 'V', false},
     {kColor, "color", 0, true},  {kScreenshot, "screenshot", 0, true},
     {kKeys, "keys", 0, true},    {kRead, "read", 0, false},
     {kJson, "json", 0, false},   {kLaunched, "launched", 0, false},
+    {kKit, "kit", 0, true},      {kExportKit, "export-kit", 0, true},
 };
 
 constexpr std::string_view kHelpHead =
     "Usage: appgen [OPTION]...\n"
-    "  or:  appgen --read [--json] FORM...\n"
+    "  or:  appgen --read [--json] [--kit=DIR] FORM...\n"
+    "  or:  appgen [--kit=DIR] --export-kit=DIR\n"
     "Tavik Application Generator v.30: fills in an application to join the Tavik art\n"
     "group, page by page, on an 80x25 colour text screen, and writes the answers to a\n"
     "form file (code page 437 text, CR LF line ends) under the name you type.\n"
@@ -58,6 +73,12 @@ constexpr pc::HelpLine kOwnHelp[] = {
      "      --json             with --read: one JSON object per form, its sections'\n"
      "                         labels and answers\n"},
     {pc::HelpPlace::Info,
+     "      --kit=DIR          run the questionnaire the folder DIR defines (kit.toml\n"
+     "                         and its screens as .bin or .ans) instead of the built-in\n"
+     "                         one; with --read, read forms of that questionnaire\n"
+     "      --export-kit=DIR   write the questionnaire (the built-in one, or that of\n"
+     "                         --kit) into the folder DIR as kit.toml and .bin screens,\n"
+     "                         and exit\n"
      "      --launched         as the desktop entries start it: forms go to the\n"
      "                         documents folder (XDG_DOCUMENTS_DIR), and in a\n"
      "                         terminal the end waits for a key\n"
@@ -74,11 +95,14 @@ constexpr std::string_view kHelpEnd =
     "  last page  any key ends the run\n"
     "\n"
     "Exit status:\n"
-    "  0  help or version shown, the screenshot written, or every FORM read\n"
+    "  0  help or version shown, the screenshot written, every FORM read, or the\n"
+    "     kit exported\n"
     "  1  a finished run: the form is saved\n"
     "  2  the form could not be saved, a usage error, appgen could not start,\n"
     "     --read refused a file that is no form, or --screenshot could not read its\n"
-    "     keys or write its picture; for a caller also the time left or the idle\n"
+    "     keys or write its picture, --kit refused its folder (the file, the line\n"
+    "     or byte and the fault are shown) or --export-kit could not write; for a\n"
+    "     caller also the time left or the idle\n"
     "     time ran out\n"
     "  129  the terminal or the caller was lost (a hang-up): the form is not saved\n";
 
@@ -90,6 +114,8 @@ struct Options {
     bool read = false;
     bool json = false;
     bool launched = false;
+    std::string kitPath;
+    std::string exportKitPath;
     std::vector<const char*> forms; // --read's operands, as argv holds them
 };
 
@@ -155,6 +181,16 @@ void ReadOwnOption(const pc::cli::Reader& reader, Options& options) {
     case kLaunched:
         options.launched = true;
         break;
+    case kKit:
+        options.kitPath = reader.value;
+        if (options.kitPath.empty())
+            UsageError(pc::cli::ValueError("--kit needs a folder", reader.value));
+        break;
+    case kExportKit:
+        options.exportKitPath = reader.value;
+        if (options.exportKitPath.empty())
+            UsageError(pc::cli::ValueError("--export-kit needs a folder", reader.value));
+        break;
     case kKeys:
         options.keysPath = reader.value;
         if (options.keysPath.empty())
@@ -174,6 +210,13 @@ void CheckReadOptions(const Options& options) {
         UsageError("--read and " + options.chosenBy +
                    " clash: --read goes with no host option or --screenshot");
     if (options.forms.empty()) UsageError("--read needs the forms to read");
+}
+
+void CheckExportOption(const Options& options) {
+    if (options.exportKitPath.empty()) return;
+    if (options.read) UsageError("--export-kit and --read clash: --export-kit writes, then ends");
+    if (options.launched || options.chosen != pc::kNoHostChosen)
+        UsageError("--export-kit goes with no host option, --screenshot nor --launched");
 }
 
 void CheckLaunchedOption(const Options& options) {
@@ -201,6 +244,7 @@ Options ReadOptions(int argc, char** argv) {
     if (!reader.error.empty()) UsageError(reader.error);
     CheckReadOptions(options);
     CheckLaunchedOption(options);
+    CheckExportOption(options);
     if (options.chosen == pc::kOwnHostChosen && options.keysPath.empty())
         UsageError("--screenshot needs --keys");
     if (options.chosen != pc::kOwnHostChosen && !options.keysPath.empty())
@@ -213,8 +257,33 @@ Options ReadOptions(int argc, char** argv) {
 
 } // namespace
 
+namespace {
+
+// The kit of --kit, in storage that lasts the run; ends the process when it is refused, before
+// any screen is drawn.
+void UseKitFolder(const std::string& folder) {
+    static appgen::KitStorage storage;
+    appgen::KitProblem problem;
+    if (!appgen::LoadKitFolder(folder.c_str(), storage, problem)) {
+        std::fprintf(stderr, "appgen: %s\n",
+                     appgen::KitProblemText(pc::cli::Printable(folder), problem).c_str());
+        std::exit(kExitUsage);
+    }
+    appgen::UseKit(storage.kit);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const Options options = ReadOptions(argc, argv);
+    if (!options.kitPath.empty()) UseKitFolder(options.kitPath);
+    if (!options.exportKitPath.empty()) {
+        const std::string error =
+            appgen::ExportKit(appgen::ActiveKit(), options.exportKitPath.c_str());
+        if (error.empty()) return kExitOk;
+        std::fprintf(stderr, "appgen: %s\n", pc::cli::Printable(error).c_str());
+        return kExitUsage;
+    }
     if (options.read) return appgen::ReadForms(options.forms, options.json);
     std::string error;
     if (options.chosen == pc::kOwnHostChosen) {

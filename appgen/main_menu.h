@@ -1,4 +1,5 @@
-// The main menu: a highlight bar over seven items; each section once per run.
+// The main menu: a highlight bar over the kit's items (the Tavik kit's seven below); each
+// section once per run.
 #pragma once
 
 #include <string_view>

@@ -13,10 +13,10 @@
 
 #include "field_editor.h"
 #include "form_file.h"
+#include "kit.h"
 #include "main_menu.h"
 #include "platform/dos_files.h"
 #include "platform/text_console.h"
-#include "screens/screens.h"
 
 namespace appgen {
 
@@ -29,8 +29,6 @@ inline constexpr int kMessageColumn = 4;
 inline constexpr int kErrorColour = 12; // light red
 inline constexpr int kHintColour = 7;
 inline constexpr int kBannerColour = 7;
-inline constexpr std::string_view kBannerFirstLine = "\xFA Tavik Application Generator v.30\r\n";
-inline constexpr std::string_view kBannerMark = "\xFA ";
 // The final page after a failed save: the question on row 24, the name's strip after it from
 // column 45 (row 25 stays empty, so an 80x24 terminal shows all of it).
 inline constexpr std::string_view kSaveAgainQuestion = "Another name, or Enter alone to give up:";
@@ -137,9 +135,10 @@ int saveForm() {
 
 // Edits the name until a form can be created under it.
 void openFormFile() {
+    const Kit& kit = ActiveKit();
     bool messageShown = false;
     for (;;) {
-        editField(kFileNameColumn, kFileNameRow, formFileName, kFileNameLength);
+        editField(kit.fileNameColumn, kit.fileNameRow, formFileName, kFileNameLength);
         int error = 0;
         formFile = pc::CreateTextFile(reinterpret_cast<const char*>(formFileName), error);
         if (formFile != nullptr) break;
@@ -166,53 +165,64 @@ void writePageLines(const QuestionPage& page) {
     }
 }
 
+void place(const KitScreen& screen) {
+    pc::PlaceScreenBlock(*screen.block, screen.firstRow);
+}
+
+void placePage(const QuestionPage& page) {
+    pc::PlaceScreenBlock(*page.block, page.firstRow);
+}
+
 } // namespace
 
 void runApplicationGenerator() {
+    const Kit& kit = ActiveKit();
     clearQuestionPages();
     std::memset(formFileName, 0, sizeof formFileName);
     formFile = nullptr;
     pc::SetTextMode();
     pc::ClearTextScreen();
-    pc::PlaceScreenBlock(baseScreen, 0);
-    pc::PlaceScreenBlock(fileNameBlock, 4);
+    placePage(*kit.generalPage);
+    place(kit.fileNameScreen);
     openFormFile();
-    for (const std::string_view text : kHeaderTexts) pc::WriteToFile(formFile, text);
+    for (const std::string_view text : kit.headerTexts) pc::WriteToFile(formFile, text);
     runGeneralPage();
     runMainMenu();
 }
 
 void runGeneralPage() {
-    pc::PlaceScreenBlock(baseScreen, 0);
-    pc::PlaceScreenBlock(editHelpRow, 20);
-    editPageFields(generalPage);
-    writePageLines(generalPage);
+    const Kit& kit = ActiveKit();
+    placePage(*kit.generalPage);
+    place(kit.helpRow);
+    editPageFields(*kit.generalPage);
+    writePageLines(*kit.generalPage);
 }
 
 void runSection(const QuestionPage& page) {
     *page.doneFlag = 1;
     pc::WriteToFile(formFile, page.headerText);
-    pc::PlaceScreenBlock(*page.block, page.firstRow);
-    pc::PlaceScreenBlock(editHelpRow, 20);
+    placePage(page);
+    place(ActiveKit().helpRow);
     editPageFields(page);
     writePageLines(page);
     runMainMenu();
 }
 
 void showFinalPage() {
+    const Kit& kit = ActiveKit();
     pc::SetCursorShape(pc::CursorShape::Hidden);
-    for (const std::string_view text : kEndTexts) pc::WriteToFile(formFile, text);
-    pc::PlaceScreenBlock(finalInfoBlock, 4);
+    for (const std::string_view text : kit.endTexts) pc::WriteToFile(formFile, text);
+    place(kit.finalScreen);
     (void)pc::ReadKeyCode();
     const int saveError = saveForm();
     pc::SetTextColour(kBannerColour);
     pc::SetTextBackground(0);
     pc::ClearTextScreen();
     pc::SetCursorShape(pc::CursorShape::Normal);
-    pc::WriteText(kBannerFirstLine);
-    pc::WriteText(kBannerMark);
-    pc::WriteText(kAuthorCredit);
-    pc::WriteText("\r\n");
+    for (const std::string_view line : kit.bannerLines) {
+        pc::WriteText(line);
+        pc::WriteText("\r\n");
+    }
     pc::WriteText("\r\n");
     if (saveError == 0) {
         pc::WriteText("Saved as ");

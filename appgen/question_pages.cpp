@@ -7,6 +7,7 @@
 
 #include "form_file.h"
 #include "form_reader.h"
+#include "kit.h"
 #include "screens/screens.h"
 
 namespace appgen {
@@ -137,15 +138,19 @@ const QuestionPage* const sectionPages[kSectionCount] = {
     &ansiPage, &vgaPage, &musicianPage, &coderPage, &courierPage, &distSitePage,
 };
 
+namespace {
+
+void clearPage(const QuestionPage& page) {
+    std::fill_n(page.answers, answerCells(page.fields), std::uint8_t{0});
+    if (page.doneFlag != nullptr) *page.doneFlag = 0;
+}
+
+} // namespace
+
 void clearQuestionPages() {
-    generalAnswers.fill(0);
-    ansiAnswers.fill(0);
-    vgaAnswers.fill(0);
-    musicianAnswers.fill(0);
-    coderAnswers.fill(0);
-    courierAnswers.fill(0);
-    distSiteAnswers.fill(0);
-    ansiDone = vgaDone = musicianDone = coderDone = courierDone = distSiteDone = 0;
+    const Kit& kit = ActiveKit();
+    clearPage(*kit.generalPage);
+    for (const QuestionPage* page : kit.sections) clearPage(*page);
 }
 
 } // namespace appgen

@@ -36,7 +36,7 @@ extern const QuestionPage generalPage, ansiPage, vgaPage, musicianPage, coderPag
 inline constexpr int kSectionCount = 6;
 extern const QuestionPage* const sectionPages[kSectionCount];
 
-// Zero-fills every answer buffer and done flag, as at process start.
+// Zero-fills every answer buffer and done flag of the active kit's pages, as at process start.
 void clearQuestionPages();
 
 } // namespace appgen

@@ -1,5 +1,6 @@
 // Opens each named file non-blocking (a FIFO never holds the run), takes regular files only,
-// reads at most one byte more than the largest form, and hands the bytes to the form reader.
+// reads at most one byte more than the largest form of the kit in use, and hands the bytes to
+// the form reader.
 #include "read_forms.h"
 
 #include <sys/stat.h>
@@ -12,8 +13,10 @@
 #include <string_view>
 
 #include "form_reader.h"
+#include "kit.h"
 #include "platform/kit/command_line.h"
 #include "platform/kit/small_file.h"
+#include "platform/pc.h"
 
 namespace appgen {
 
@@ -23,7 +26,7 @@ inline constexpr int kExitRead = 0;
 inline constexpr int kExitRefused = 2;
 
 // One more than a form can hold, so that a longer file shows where it stops being one.
-std::array<std::uint8_t, kLargestFormBytes + 1> fileBytes{};
+std::array<std::uint8_t, pc::kFileBufferBytes + 1> fileBytes{};
 
 void WriteToStandardOutput(void*, std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -44,7 +47,8 @@ void RefuseWithError(const char* path, int error) {
 // -1 once refused.
 long ReadFormFile(const char* path) {
     pc::SmallFileRead read;
-    if (pc::ReadSmallFile(path, fileBytes, read)) return static_cast<long>(read.size);
+    const std::span<std::uint8_t> buffer(fileBytes.data(), LargestFormBytes(ActiveKit()) + 1);
+    if (pc::ReadSmallFile(path, buffer, read)) return static_cast<long>(read.size);
     if (read.error != 0) {
         RefuseWithError(path, read.error);
     } else if (S_ISDIR(read.mode)) {

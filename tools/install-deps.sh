@@ -11,7 +11,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev)
+build_packages=(ninja-build pkg-config libpng-dev libsdl2-dev libtomlplusplus-dev)
 test_packages=(x11-utils libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
                xvfb xauth xdotool x11-apps ansilove telnet systemd)
 # tools/caller-sandbox.sh: the telnet unit's sandbox for the sandbox tests, and strace for

@@ -1,6 +1,9 @@
 // appgen --read run as a sysop runs it: on a form a whole headless run saved, and on files
 // that are no form (a FIFO nobody writes to, a folder, one longer than any form, a missing
 // one), each refused on standard error with its line while the other files are still read.
+// With --kit: a kit exported and exported again through --kit, a kit refused before any
+// screen is drawn, and the forms of the example kit read with it and refused without it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +17,7 @@
 #include <string_view>
 
 #include "appgen/form_reader.h"
+#include "appgen/kit_reader.h"
 #include "tests/appgen/appgen_run.h"
 
 namespace {
@@ -118,6 +122,65 @@ TEST(AppgenRead, AFullDiskOnStandardOutputIsAnError) {
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
     EXPECT_EQ(Slurp(folder.file("err")), "appgen: standard output: No space left on device\n");
+}
+
+std::string LanternKit() {
+    return std::string(TAVIK_SOURCE_DIR) + "/examples/kits/lantern";
+}
+
+TEST(AppgenKit, AnExportedKitExportsAgainThroughKitUnchanged) {
+    TempFolder folder;
+    const std::string first = folder.file("first"), second = folder.file("second");
+    ASSERT_EQ(RunAppgenRead(folder, "--export-kit=" + first).status, 0);
+    const Outcome again = RunAppgenRead(folder, "--kit=" + first + " --export-kit " + second);
+    ASSERT_EQ(again.status, 0) << again.err;
+    const int listed = open(first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_EQ(TempFolder::Names(listed).size(), 12u); // kit.toml, five screens, six sections
+    close(listed);
+    for (const std::string_view name : appgen::kScreenNames) {
+        const std::string file = std::string(name) + ".bin";
+        EXPECT_EQ(Slurp(first + "/" + file), Slurp(second + "/" + file)) << file;
+    }
+    EXPECT_EQ(Slurp(first + "/kit.toml"), Slurp(second + "/kit.toml"));
+}
+
+TEST(AppgenKit, ARefusedKitEndsTheRunBeforeAnyScreen) {
+    TempFolder folder;
+    const std::string kit = folder.file("kit");
+    ASSERT_EQ(RunAppgenRead(folder, "--export-kit=" + kit).status, 0);
+    std::ofstream(kit + "/section7.bin", std::ios::binary) << Slurp(kit + "/section6.bin");
+    std::ofstream(folder.file("keys"), std::ios::binary) << "A\r";
+    const std::string expected =
+        "appgen: " + kit + "/section7.bin: an extra screen: kit.toml gives 6 sections\n";
+    const Outcome screenshot =
+        RunAppgenRead(folder, "--kit=" + kit + " --screenshot=" + folder.file("shot.png") +
+                                  " --keys=" + folder.file("keys"));
+    EXPECT_EQ(screenshot.status, 2);
+    EXPECT_EQ(screenshot.err, expected);
+    EXPECT_NE(access(folder.file("shot.png").c_str(), F_OK), 0);
+    const Outcome terminal = RunAppgenRead(folder, "--kit=" + kit);
+    EXPECT_EQ(terminal.status, 2);
+    EXPECT_EQ(terminal.err, expected);
+    EXPECT_EQ(terminal.out, "");
+}
+
+TEST(AppgenKit, FormsOfAKitAreReadWithThatKit) {
+    TempFolder folder;
+    // A whole run of the example kit through --screenshot: the form is saved in the folder.
+    std::ofstream(folder.file("keys"), std::ios::binary)
+        << "L.TXT\rJo\r\r\r\r\r\x1b[B\rPen\r\r\r\x1b[B\x1b[B\rx";
+    const std::string run = "cd " + folder.path() + " && " + TAVIK_APPGEN +
+                            " --kit=" + LanternKit() + " --screenshot=shot.png --keys=keys";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    const std::string form = folder.file("L.TXT");
+    const Outcome read = RunAppgenRead(folder, "--read --kit=" + LanternKit() + " " + form);
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, "=== The Lantern BBS ===\nNew user questionnaire\n\n-- About you --\n"
+                        "Handle:    Jo\nReal name:\nCity:\nPhone:\nFound us:\n\n-- Artist --\n"
+                        "Editor: Pen\nGroups:\n\n=== end ===\n");
+    const Outcome withoutKit = RunAppgenRead(folder, "--read " + form);
+    EXPECT_EQ(withoutKit.status, 2);
+    EXPECT_EQ(withoutKit.err, "appgen: " + form + ": line 1: not the form's header\n");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // appgen as a DOOR32 door, driven over a real TCP connection whose descriptor the drop file
 // names (comm type 2, so the connection speaks telnet): a whole run against the headless run
 // with telnet negotiation storms between the keys, a hang-up mid-run, and the idle and
-// time-left limits; then a whole run through each of the other drop-file kinds.
+// time-left limits; then a whole run through each of the other drop-file kinds, and one of a
+// questionnaire kit of our own (--kit).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,6 +12,8 @@
 #include <termios.h>
 #include <vector>
 
+#include "appgen/kit.h"
+#include "appgen/kit_reader.h"
 #include "tests/appgen/appgen_run.h"
 #include "tests/platform/bbs/caller_session.h"
 #include "tests/platform/bbs/log_times.h"
@@ -73,6 +76,28 @@ TextScreen WithMessageRow(TextScreen screen, int row, std::string_view text) {
     return screen;
 }
 
+// Types the keys up to each checkpoint as telnet bytes (between: sent before each step) and
+// checks the caller's screen and cursor against the headless run's; returns the keys sent.
+std::size_t TypeCheckpoints(CallerSession& session, const KeyScript& keys,
+                            const std::vector<KeyScript>& checkpoints, std::string_view between) {
+    std::size_t sent = 0;
+    for (const KeyScript& checkpoint : test::TypingSteps(keys, checkpoints)) {
+        session.Send(between);
+        session.Send(
+            TelnetKeys({checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
+        sent = checkpoint.keys.size();
+        const TextScreen expected = test::HeadlessScreen(checkpoint);
+        session.PumpUntil([&] { return Shows(session, expected); }, kTimeout);
+        EXPECT_EQ(session.model.Compare(expected), "") << "after " << sent << " keys";
+        EXPECT_EQ(session.model.cursorVisible, expected.cursorShape == CursorShape::Normal);
+        if (expected.cursorShape == CursorShape::Normal) {
+            EXPECT_EQ(session.model.column + 1, expected.cursorColumn);
+            EXPECT_EQ(session.model.row + 1, expected.cursorRow);
+        }
+    }
+    return sent;
+}
+
 TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
     std::vector<KeyScript> checkpoints;
     const KeyScript keys = test::WholeRunScript(checkpoints);
@@ -88,21 +113,7 @@ TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
     ASSERT_TRUE(
         session.PumpUntil([&] { return Shows(session, test::HeadlessScreen({})); }, kTimeout))
         << session.model.Compare(test::HeadlessScreen({}));
-    std::size_t sent = 0;
-    for (const KeyScript& checkpoint : test::TypingSteps(keys, checkpoints)) {
-        session.Send(kNegotiationStorm);
-        session.Send(
-            TelnetKeys({checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
-        sent = checkpoint.keys.size();
-        const TextScreen expected = test::HeadlessScreen(checkpoint);
-        session.PumpUntil([&] { return Shows(session, expected); }, kTimeout);
-        EXPECT_EQ(session.model.Compare(expected), "") << "after " << sent << " keys";
-        EXPECT_EQ(session.model.cursorVisible, expected.cursorShape == CursorShape::Normal);
-        if (expected.cursorShape == CursorShape::Normal) {
-            EXPECT_EQ(session.model.column + 1, expected.cursorColumn);
-            EXPECT_EQ(session.model.row + 1, expected.cursorRow);
-        }
-    }
+    const std::size_t sent = TypeCheckpoints(session, keys, checkpoints, kNegotiationStorm);
     session.Send(TelnetKeys({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
     ASSERT_TRUE(session.WaitForExit(kTimeout));
     EXPECT_EQ(session.exitCode, 1);
@@ -354,6 +365,52 @@ TEST(DropFileKinds, WholeRunThroughEachKind) {
         EXPECT_EQ(session.ErrorText(),
                   c.logHead + std::string(formsPath) + "/WHOLE.APP\", saved\n");
     }
+}
+
+// The example kit's run, with a checkpoint at every page.
+KeyScript LanternScript(std::vector<KeyScript>& checkpoints) {
+    using appgen_test::kDown;
+    KeyScript keys;
+    keys.type("LANTERN.TXT").enter();
+    checkpoints.push_back(keys);
+    keys.type("Jo").enter().enter(4);
+    checkpoints.push_back(keys);
+    keys.ext(kDown, 1).enter().type("Pen").enter();
+    checkpoints.push_back(keys);
+    keys.enter(2);
+    checkpoints.push_back(keys);
+    keys.enter().type("Attic").enter().enter(2);
+    checkpoints.push_back(keys);
+    keys.ext(kDown, 2).enter();
+    checkpoints.push_back(keys);
+    return keys.type("x");
+}
+
+TEST(Door32, AKitsRunIsTheHeadlessRunOfThatKit) {
+    static appgen::KitStorage storage;
+    const std::string kit = std::string(TAVIK_SOURCE_DIR) + "/examples/kits/lantern";
+    appgen::KitProblem problem;
+    ASSERT_TRUE(appgen::LoadKitFolder(kit.c_str(), storage, problem))
+        << appgen::KitProblemText(kit, problem);
+    struct BuiltInAgain {
+        ~BuiltInAgain() { appgen::UseKit(appgen::kBuiltInKit); }
+    } builtInAgain;
+    appgen::UseKit(storage.kit);
+    std::vector<KeyScript> checkpoints;
+    const KeyScript keys = LanternScript(checkpoints);
+    TempFolder headlessFolder;
+    ASSERT_TRUE(appgen_test::RunAppgen(keys, headlessFolder.fd()).finished);
+    const auto expectedForm = appgen_test::ReadFile(headlessFolder.file("LANTERN.TXT"));
+
+    TempFolder forms;
+    CallerSession session;
+    ASSERT_TRUE(StartDoor(session, forms, {"--kit", kit}, 60));
+    const std::size_t sent = TypeCheckpoints(session, keys, checkpoints, "");
+    session.Send(TelnetKeys({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exitCode, 1);
+    ASSERT_EQ(forms.names(), std::vector<std::string>{"LANTERN.TXT"});
+    EXPECT_EQ(appgen_test::ReadFile(forms.file("LANTERN.TXT")), expectedForm);
 }
 
 } // namespace
