@@ -1,8 +1,16 @@
 // libvterm wrapper: the screen layer keeps the cells; the termprop callback records the
 // alternate screen, cursor visibility, blink and shape as the bytes set them; a small scan
 // of the same bytes follows the DEC private modes libvterm does not report.
+//
+// Bytes reach libvterm in whole UTF-8 characters only. libvterm (0.1.4) loses a character
+// cut between two writes when the text run before the cut begins with an ASCII byte: it
+// shows one or two U+FFFD there, each taking a cell, so the rest of the run lands one cell
+// to the right. A pseudo-terminal read cuts a program's output anywhere, and where depends
+// on how far the reader has fallen behind; so Feed keeps an unfinished character at the end
+// of its bytes back and writes it with the next bytes, as a terminal completes it.
 #include "vterm_view.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vterm.h>
 
@@ -99,6 +107,19 @@ bool Digit(char byte) {
     return byte >= '0' && byte <= '9';
 }
 
+// The length of a UTF-8 character that the bytes end inside of (its lead byte and the
+// continuation bytes so far), 0 when they end between characters.
+std::size_t UnfinishedCharacter(std::string_view bytes) {
+    const std::size_t reach = std::min<std::size_t>(bytes.size(), kMaxUtf8Bytes - 1);
+    for (std::size_t tail = 1; tail <= reach; ++tail) {
+        const auto byte = static_cast<std::uint8_t>(bytes[bytes.size() - tail]);
+        if (IsUtf8Continuation(byte)) continue;
+        const int continuationBytes = Utf8LeadOf(byte).continuationBytes;
+        return continuationBytes >= static_cast<int>(tail) ? tail : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 VtermView::VtermView(int columnCount, int rowCount) : columns(columnCount), rows(rowCount) {
@@ -123,9 +144,17 @@ VtermView::~VtermView() {
 }
 
 void VtermView::Feed(std::string_view bytes) {
-    vterm_input_write(vterm_, bytes.data(), bytes.size());
-    vterm_screen_flush_damage(screen_);
     TrackModes(bytes);
+    std::string joined;
+    if (!held_.empty()) {
+        joined = held_;
+        joined.append(bytes);
+        bytes = joined;
+    }
+    const std::size_t whole = bytes.size() - UnfinishedCharacter(bytes);
+    held_.assign(bytes.substr(whole));
+    vterm_input_write(vterm_, bytes.data(), whole);
+    vterm_screen_flush_damage(screen_);
 }
 
 void VtermView::SetPrivateMode(int mode, bool set) {

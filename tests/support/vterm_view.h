@@ -35,7 +35,7 @@ class VtermView {
     VtermView(const VtermView&) = delete;
     VtermView& operator=(const VtermView&) = delete;
 
-    void Feed(std::string_view bytes);
+    void Feed(std::string_view bytes); // cut anywhere, inside a UTF-8 character too
     void Resize(int columns, int rows);
 
     ViewCell Cell(int column, int row) const; // 0-based
@@ -62,6 +62,8 @@ class VtermView {
 
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
+    // The start of a UTF-8 character the last Feed ended inside of, for the next one.
+    std::string held_;
 
     // Where TrackModes stands in an escape sequence cut between two Feed calls.
     enum class Sequence { None, Escape, Csi, PrivateCsi, OtherCsi };

@@ -1,5 +1,5 @@
-// The view's own readings on top of libvterm: how each colour was set, and the DEC private
-// modes it follows in the byte stream, whole or cut anywhere between two Feed calls.
+// The view's own readings on top of libvterm: how each colour was set, the DEC private modes
+// it follows in the byte stream, and text, each whole or cut anywhere between Feed calls.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -63,6 +63,36 @@ TEST(VtermView, PrivateModesFromTheByteStream) {
             EXPECT_EQ(view.autowrap, c.autowrap) << c.name << ", cut at " << cut;
             EXPECT_EQ(view.synchronizedUpdate, c.synchronizedUpdate)
                 << c.name << ", cut at " << cut;
+        }
+    }
+}
+
+// A pseudo-terminal read may cut a character anywhere; what shows is what the bytes show
+// whole. The cases are the text runs libvterm alone gets wrong when a half block is cut (the
+// run before the cut starts with an ASCII byte: a blank cell, a letter), and runs it gets
+// right, of 2-, 3- and 4-byte characters, cut into two and into three pieces.
+TEST(VtermView, CharactersCutBetweenFeedsShowWhole) {
+    const std::string_view cases[] = {
+        "A\u2580\u2580B",
+        "\x1b[31;44m \u2580 \u2584\x1b[C\u2588",
+        "\u2580A\u2580\x1b[2C \u2580",
+        "x\u00e9\u00e9y",
+        "a\U0001F600b",
+    };
+    for (const std::string_view bytes : cases) {
+        VtermView whole(20, 1);
+        whole.Feed(bytes);
+        for (std::size_t first = 0; first <= bytes.size(); ++first) {
+            for (std::size_t second = first; second <= bytes.size(); ++second) {
+                VtermView cut(20, 1);
+                cut.Feed(bytes.substr(0, first));
+                cut.Feed(bytes.substr(first, second - first));
+                cut.Feed(bytes.substr(second));
+                ASSERT_EQ(cut.RowText(0), whole.RowText(0))
+                    << bytes << ", cut at " << first << " and " << second;
+                ASSERT_EQ(cut.CursorColumn(), whole.CursorColumn())
+                    << bytes << ", cut at " << first << " and " << second;
+            }
         }
     }
 }

@@ -80,11 +80,12 @@ TEST_P(PixelColoursOnATerminal, SixteenAndEightColoursReachTheScreen) {
         bool colourOption; // --color=16, which only the intro takes
         pc::ColourTier tier;
         bool (*allowed)(int);
+        bool altScreen; // the entry has smcup and rmcup (the linux console's has not)
     } cases[] = {
-        {"xterm", false, pc::ColourTier::Ansi16, pc::test::SixteenColourParameter},
-        {"xterm-256color", true, pc::ColourTier::Ansi16, pc::test::SixteenColourParameter},
-        {"linux", false, pc::ColourTier::Ansi8, pc::test::EightColourParameter},
-        {"linux", true, pc::ColourTier::Ansi8, pc::test::EightColourParameter},
+        {"xterm", false, pc::ColourTier::Ansi16, pc::test::SixteenColourParameter, true},
+        {"xterm-256color", true, pc::ColourTier::Ansi16, pc::test::SixteenColourParameter, true},
+        {"linux", false, pc::ColourTier::Ansi8, pc::test::EightColourParameter, false},
+        {"linux", true, pc::ColourTier::Ansi8, pc::test::EightColourParameter, false},
     };
     for (const auto& c : cases) {
         if (c.colourOption && program.name != "adintro") continue;
@@ -104,10 +105,11 @@ TEST_P(PixelColoursOnATerminal, SixteenAndEightColoursReachTheScreen) {
         session.PumpUntil(
             [&] {
                 mismatches = LogoMismatches(session.view, *view, program.frame, compared);
-                return mismatches == 0 && session.view.altScreen;
+                return mismatches == 0 && session.view.altScreen == c.altScreen;
             },
             kTimeout);
         EXPECT_EQ(mismatches, 0) << "of " << compared << " logo cells";
+        EXPECT_EQ(session.view.altScreen, c.altScreen);
         EXPECT_GT(compared, 320 * 20);
         session.Send("\x1b");
         ASSERT_TRUE(session.WaitForExit(kTimeout));

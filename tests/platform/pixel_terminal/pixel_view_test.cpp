@@ -271,6 +271,33 @@ TEST(PixelView, SixteenAndEightColourFramesStayRight) {
     }
 }
 
+// A terminal reads the frames in pieces that may end inside a half block's UTF-8 bytes (a
+// pseudo-terminal read cuts where the reader fell behind); every piece size shows the same
+// halves as frames read whole.
+TEST(PixelView, FramesReadInPiecesShowTheirHalves) {
+    const pc::ColourTier tiers[] = {pc::ColourTier::Ansi16, pc::ColourTier::Ansi8};
+    const std::size_t pieceSizes[] = {1, 2, 3, 5, 7, 64, 4095};
+    for (const pc::ColourTier tier : tiers) {
+        for (const std::size_t pieceSize : pieceSizes) {
+            SCOPED_TRACE(std::string(pc::test::TierName(tier)) + " in pieces of " +
+                         std::to_string(pieceSize));
+            pc::Vga vga = demo::FirstFrame();
+            auto view = std::make_unique<pc::PixelView>();
+            auto out = std::make_unique<pc::PixelFrameBuffer>();
+            view->tier = tier;
+            pc::ResizePixelView(*view, 320, 100);
+            VtermView screen(320, 100);
+            for (std::uint64_t step = 0; step < 3; ++step) {
+                if (step > 0) demo::DrawMotion(vga, step);
+                const std::string_view bytes = Encode(*view, vga, *out);
+                for (std::size_t at = 0; at < bytes.size(); at += pieceSize)
+                    screen.Feed(bytes.substr(at, pieceSize));
+                ASSERT_EQ(CompareHalves(screen, *view), "") << step;
+            }
+        }
+    }
+}
+
 // The 8-colour rule on pixel pairs, one pair per column, in an order that turns bold on and off:
 // the brighter pixel (by its DAC colour) in front with its nearest of the 16, bold when
 // bright; the other behind in its nearest of the 16 less the bright bit; the glyph by which
