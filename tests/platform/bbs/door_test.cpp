@@ -418,11 +418,11 @@ TEST(KitCaller, AKitsRunIsTheHeadlessRunOfThatKit) {
     }
 }
 
-// A kit the sysop broke is the set-up's fault, not the caller's: the telnet service refuses it
-// before it opens the connection, so the caller sees the connection closed with no byte (no
-// negotiation, no ANSI check, no screen), the reason goes to standard error and the status
-// is 2; no form is written.
-TEST(TelnetKit, ABrokenKitClosesTheConnectionWithNoByte) {
+// A kit the sysop broke is the set-up's fault, not the caller's: the telnet service and the
+// DOOR32 door refuse it before they touch the connection, so the caller sees it closed with no
+// byte (no negotiation, no ANSI check, no screen), the reason goes to standard error and the
+// status is 2; no form is written.
+TEST(KitCaller, ABrokenKitClosesTheConnectionWithNoByte) {
     struct Case {
         const char* name;
         std::function<void(const std::string& kit)> breakKit;
@@ -445,25 +445,33 @@ TEST(TelnetKit, ABrokenKitClosesTheConnectionWithNoByte) {
          [](const std::string& kit) { std::filesystem::remove(kit + "/section2.ans"); },
          "section2.bin: missing (nor is there section2.ans); kit.toml gives 2 sections"},
     };
+    const struct {
+        const char* name;
+        Link link;
+        std::vector<std::string> options;
+    } links[] = {{"--telnet", Link::StandardStreams, {"--telnet"}},
+                 {"DOOR32.SYS", Link::DoorSocket, {}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
         TempFolder kit;
         for (const auto& entry : std::filesystem::directory_iterator(appgen_test::LanternFolder()))
             std::filesystem::copy_file(entry.path(),
                                        std::filesystem::path(kit.path()) / entry.path().filename());
         c.breakKit(kit.path());
-        TempFolder forms;
-        CallerSession session;
-        ASSERT_TRUE(session.Start(kAppgen, Link::StandardStreams,
-                                  {"--telnet", "--forms", forms.path(), "--kit", kit.path()},
-                                  forms.path()));
-        ASSERT_TRUE(session.WaitForExit(kTimeout));
-        EXPECT_TRUE(session.WaitForClose(kTimeout)) << "the connection stays open";
-        EXPECT_EQ(session.exitCode, 2);
-        EXPECT_EQ(session.telnetCommands, "");
-        EXPECT_EQ(session.data, "");
-        EXPECT_EQ(session.ErrorText(), "appgen: " + kit.path() + "/" + c.reason + "\n");
-        EXPECT_EQ(forms.names(), std::vector<std::string>{});
+        for (const auto& l : links) {
+            SCOPED_TRACE(std::string(c.name) + ", " + l.name);
+            TempFolder forms;
+            std::vector<std::string> arguments = l.options;
+            arguments.insert(arguments.end(), {"--forms", forms.path(), "--kit", kit.path()});
+            CallerSession session;
+            ASSERT_TRUE(session.Start(kAppgen, l.link, arguments, forms.path()));
+            ASSERT_TRUE(session.WaitForExit(kTimeout));
+            EXPECT_TRUE(session.WaitForClose(kTimeout)) << "the connection stays open";
+            EXPECT_EQ(session.exitCode, 2);
+            EXPECT_EQ(session.telnetCommands, "");
+            EXPECT_EQ(session.data, "");
+            EXPECT_EQ(session.ErrorText(), "appgen: " + kit.path() + "/" + c.reason + "\n");
+            EXPECT_EQ(forms.names(), std::vector<std::string>{});
+        }
     }
 }
 
