@@ -204,6 +204,20 @@ bool CallerSession::WaitForExit(int timeoutMilliseconds, bool readOutput) {
     }
 }
 
+bool CallerSession::WaitForClose(int timeoutMilliseconds) {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    while (socket_ >= 0 && std::chrono::steady_clock::now() <= end) {
+        pollfd in{socket_, POLLIN, 0};
+        if (poll(&in, 1, 20) <= 0) continue;
+        char buffer[8192];
+        const ssize_t got = read(socket_, buffer, sizeof buffer);
+        if (got <= 0) return true;
+        TakeBytes(buffer, static_cast<std::size_t>(got));
+    }
+    return false;
+}
+
 void CallerSession::HangUp() {
     if (socket_ >= 0) close(socket_);
     socket_ = -1;

@@ -51,6 +51,9 @@ class CallerSession {
     // Waits for the program's end, reading all it sends (none of it with readOutput false);
     // false on time-out.
     bool WaitForExit(int timeoutMilliseconds, bool readOutput = true);
+    // Reads until the program's end of the connection closes (what comes first goes to data
+    // and the model); false when it is still open when the time is up.
+    bool WaitForClose(int timeoutMilliseconds);
     void HangUp();           // closes the test's end
     void Signal(int signal); // to the program
     std::string ErrorText() const;

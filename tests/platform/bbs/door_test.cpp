@@ -2,19 +2,23 @@
 // names (comm type 2, so the connection speaks telnet): a whole run against the headless run
 // with telnet negotiation storms between the keys, a hang-up mid-run, and the idle and
 // time-left limits; then a whole run through each of the other drop-file kinds, and one of a
-// questionnaire kit of our own (--kit).
+// questionnaire kit of our own (--kit), as a door and as a telnet service; and kits the sysop
+// broke, which a telnet service refuses before the caller gets a byte.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <termios.h>
 #include <vector>
 
-#include "appgen/kit.h"
-#include "appgen/kit_reader.h"
 #include "tests/appgen/appgen_run.h"
+#include "tests/appgen/lantern_run.h"
 #include "tests/platform/bbs/caller_session.h"
 #include "tests/platform/bbs/log_times.h"
 #include "tests/platform/bbs/whole_run.h"
@@ -367,50 +371,108 @@ TEST(DropFileKinds, WholeRunThroughEachKind) {
     }
 }
 
-// The example kit's run, with a checkpoint at every page.
-KeyScript LanternScript(std::vector<KeyScript>& checkpoints) {
-    using appgen_test::kDown;
-    KeyScript keys;
-    keys.type("LANTERN.TXT").enter();
-    checkpoints.push_back(keys);
-    keys.type("Jo").enter().enter(4);
-    checkpoints.push_back(keys);
-    keys.ext(kDown, 1).enter().type("Pen").enter();
-    checkpoints.push_back(keys);
-    keys.enter(2);
-    checkpoints.push_back(keys);
-    keys.enter().type("Attic").enter().enter(2);
-    checkpoints.push_back(keys);
-    keys.ext(kDown, 2).enter();
-    checkpoints.push_back(keys);
-    return keys.type("x");
-}
-
-TEST(Door32, AKitsRunIsTheHeadlessRunOfThatKit) {
-    static appgen::KitStorage storage;
-    const std::string kit = std::string(TAVIK_SOURCE_DIR) + "/examples/kits/lantern";
-    appgen::KitProblem problem;
-    ASSERT_TRUE(appgen::LoadKitFolder(kit.c_str(), storage, problem))
-        << appgen::KitProblemText(kit, problem);
-    struct BuiltInAgain {
-        ~BuiltInAgain() { appgen::UseKit(appgen::kBuiltInKit); }
-    } builtInAgain;
-    appgen::UseKit(storage.kit);
+// A caller of the example kit (--kit) through a DOOR32 drop file and through the telnet
+// service (the connection as standard input and output): the first screen and every
+// checkpoint's are the headless run's of that kit, the form is that run's, and the log line on
+// standard error names it.
+TEST(KitCaller, AKitsRunIsTheHeadlessRunOfThatKit) {
+    const appgen_test::LanternInUse lantern;
+    ASSERT_TRUE(lantern.loaded()) << lantern.problem();
     std::vector<KeyScript> checkpoints;
-    const KeyScript keys = LanternScript(checkpoints);
+    const KeyScript keys = appgen_test::LanternScript(checkpoints);
     TempFolder headlessFolder;
     ASSERT_TRUE(appgen_test::RunAppgen(keys, headlessFolder.fd()).finished);
     const auto expectedForm = appgen_test::ReadFile(headlessFolder.file("LANTERN.TXT"));
+    const struct {
+        const char* name;
+        Link link;
+        std::vector<std::string> options;
+        std::string logHead; // the log line up to the form's folder
+    } cases[] = {
+        {"DOOR32.SYS", Link::DoorSocket, {}, "appgen: node 3, alias \"Quill\", form \""},
+        {"--telnet", Link::StandardStreams, {"--telnet"}, "appgen: node -, alias -, form \""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder forms;
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(),
+                         {"--forms", forms.path(), "--kit", appgen_test::LanternFolder()});
+        CallerSession session;
+        ASSERT_TRUE(session.Start(kAppgen, c.link, arguments, forms.path()));
+        // The first keys wait for the page (behind the telnet service's ANSI check).
+        const TextScreen first = test::HeadlessScreen({});
+        session.PumpUntil([&] { return Shows(session, first); }, kTimeout);
+        ASSERT_EQ(session.model.Compare(first), "") << "the kit's file name page";
+        const std::size_t sent = TypeCheckpoints(session, keys, checkpoints, "");
+        session.Send(TelnetKeys({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
+        ASSERT_TRUE(session.WaitForExit(kTimeout));
+        EXPECT_EQ(session.exitCode, 1) << session.ErrorText();
+        EXPECT_NE(session.telnetCommands, "") << "a socket's caller is negotiated with";
+        ASSERT_EQ(forms.names(), std::vector<std::string>{"LANTERN.TXT"});
+        EXPECT_EQ(appgen_test::ReadFile(forms.file("LANTERN.TXT")), expectedForm);
+        char formsPath[PATH_MAX];
+        ASSERT_NE(realpath(forms.path().c_str(), formsPath), nullptr);
+        EXPECT_EQ(session.ErrorText(),
+                  c.logHead + std::string(formsPath) + "/LANTERN.TXT\", saved\n");
+    }
+}
 
-    TempFolder forms;
-    CallerSession session;
-    ASSERT_TRUE(StartDoor(session, forms, {"--kit", kit}, 60));
-    const std::size_t sent = TypeCheckpoints(session, keys, checkpoints, "");
-    session.Send(TelnetKeys({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
-    ASSERT_TRUE(session.WaitForExit(kTimeout));
-    EXPECT_EQ(session.exitCode, 1);
-    ASSERT_EQ(forms.names(), std::vector<std::string>{"LANTERN.TXT"});
-    EXPECT_EQ(appgen_test::ReadFile(forms.file("LANTERN.TXT")), expectedForm);
+// A kit the sysop broke is the set-up's fault, not the caller's: the telnet service and the
+// DOOR32 door refuse it before they touch the connection, so the caller sees it closed with no
+// byte (no negotiation, no ANSI check, no screen), the reason goes to standard error and the
+// status is 2; no form is written.
+TEST(KitCaller, ABrokenKitClosesTheConnectionWithNoByte) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& kit)> breakKit;
+        std::string reason; // after "appgen: KIT/"
+    };
+    const Case cases[] = {
+        {"no kit.toml", [](const std::string& kit) { std::filesystem::remove(kit + "/kit.toml"); },
+         "kit.toml: missing: a kit is defined by its kit.toml"},
+        {"a field off the screen",
+         [](const std::string& kit) {
+             std::ifstream in(kit + "/kit.toml", std::ios::binary);
+             std::string toml(std::istreambuf_iterator<char>(in), {});
+             const std::string field = "row = 7, length = 20";
+             toml.replace(toml.find(field), field.size(), "row = 7, length = 70");
+             std::ofstream(kit + "/kit.toml", std::ios::binary) << toml;
+         },
+         "kit.toml: line 14: the field runs off the screen: column 21 + length 70 passes 80 (its "
+         "right margin cell must stay on the screen)"},
+        {"a section's screen missing",
+         [](const std::string& kit) { std::filesystem::remove(kit + "/section2.ans"); },
+         "section2.bin: missing (nor is there section2.ans); kit.toml gives 2 sections"},
+    };
+    const struct {
+        const char* name;
+        Link link;
+        std::vector<std::string> options;
+    } links[] = {{"--telnet", Link::StandardStreams, {"--telnet"}},
+                 {"DOOR32.SYS", Link::DoorSocket, {}}};
+    for (const Case& c : cases) {
+        TempFolder kit;
+        for (const auto& entry : std::filesystem::directory_iterator(appgen_test::LanternFolder()))
+            std::filesystem::copy_file(entry.path(),
+                                       std::filesystem::path(kit.path()) / entry.path().filename());
+        c.breakKit(kit.path());
+        for (const auto& l : links) {
+            SCOPED_TRACE(std::string(c.name) + ", " + l.name);
+            TempFolder forms;
+            std::vector<std::string> arguments = l.options;
+            arguments.insert(arguments.end(), {"--forms", forms.path(), "--kit", kit.path()});
+            CallerSession session;
+            ASSERT_TRUE(session.Start(kAppgen, l.link, arguments, forms.path()));
+            ASSERT_TRUE(session.WaitForExit(kTimeout));
+            EXPECT_TRUE(session.WaitForClose(kTimeout)) << "the connection stays open";
+            EXPECT_EQ(session.exitCode, 2);
+            EXPECT_EQ(session.telnetCommands, "");
+            EXPECT_EQ(session.data, "");
+            EXPECT_EQ(session.ErrorText(), "appgen: " + kit.path() + "/" + c.reason + "\n");
+            EXPECT_EQ(forms.names(), std::vector<std::string>{});
+        }
+    }
 }
 
 } // namespace

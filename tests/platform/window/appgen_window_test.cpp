@@ -1,10 +1,11 @@
 // The application generator in a window under a virtual X server: its first page against
 // the text renderer's picture scaled to the window (at the start size, and letterboxed in a
 // wider one), a whole form typed through the window against the headless run's form byte for
-// byte, the window's icon, and a window closed in the middle of a form, which ends the run as
-// a hang-up does: status 2, the old file kept, no temporary file. After the final page the
-// banner and the "Saved as" line go to the terminal on standard output, or stay in the window
-// until a key when there is none.
+// byte, the same for the example kit (--kit) with pages compared along its run, the window's
+// icon, and a window closed in the middle of a form, which ends the run as a hang-up does:
+// status 2, the old file kept, no temporary file. After the final page the banner and the
+// "Saved as" line go to the terminal on standard output, or stay in the window until a key
+// when there is none.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,6 +16,7 @@
 #include "platform/kit/exit_credit.h"
 #include "platform/window/window_icon.h"
 #include "tests/appgen/appgen_run.h"
+#include "tests/appgen/lantern_run.h"
 #include "tests/support/child_process.h"
 #include "window_screen.h"
 
@@ -79,12 +81,15 @@ class AppgenWindow : public ::testing::Test {
     }
 
     child_process::Child Launch(const TempFolder& folder,
-                                child_process::Output output = child_process::Output::Pipe) {
+                                child_process::Output output = child_process::Output::Pipe,
+                                const std::vector<std::string>& options = {}) {
         // appgen --window writes its form to the folder it runs in.
-        return child_process::Spawn({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --window",
-                                     WINDOW_TEST_APPGEN_PATH, folder.path()},
-                                    {{"DISPLAY", session_.Display()}, {"SDL_VIDEODRIVER", ""}},
-                                    output);
+        std::vector<std::string> command = {"/bin/sh", "-c",
+                                            "cd \"$1\" && shift && exec \"$0\" --window \"$@\"",
+                                            WINDOW_TEST_APPGEN_PATH, folder.path()};
+        command.insert(command.end(), options.begin(), options.end());
+        return child_process::Spawn(
+            command, {{"DISPLAY", session_.Display()}, {"SDL_VIDEODRIVER", ""}}, output);
     }
 
     // The screen the run ends on, from a headless run in the same folder (the "Saved as" line
@@ -161,6 +166,47 @@ TEST_F(AppgenWindow, ShowsTheRenderedTextScreenAndWritesTheHeadlessForm) {
     ASSERT_GT(form.size(), 1000u);
     EXPECT_EQ(appgen_test::ReadFile(folder.file("WINDOW.APP")), form);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"WINDOW.APP"});
+}
+
+// The example kit (--kit) in the window: the screen at each checkpoint of its run and the
+// ending it holds are the renderer's pictures of the headless run of that kit, and the form is
+// that run's byte for byte.
+TEST_F(AppgenWindow, AKitsRunIsTheHeadlessRunOfThatKit) {
+    const appgen_test::LanternInUse lantern;
+    ASSERT_TRUE(lantern.loaded()) << lantern.problem();
+    std::vector<KeyScript> checkpoints;
+    const KeyScript script = appgen_test::LanternScript(checkpoints);
+    TempFolder folder;
+    const pc::TextScreen ending = EndingScreen(script, folder, "LANTERN.TXT");
+    child_process::Child child =
+        Launch(folder, child_process::Output::Pipe, {"--kit", appgen_test::LanternFolder()});
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    ASSERT_NE(window, 0u) << "no window appeared";
+    ExpectScreen(window, HeadlessScreen({}), "appgen_window_kit_start");
+    std::size_t sent = 0;
+    for (const std::size_t checkpoint : {std::size_t{1}, std::size_t{2}, checkpoints.size()}) {
+        const KeyScript& keys = checkpoints[checkpoint - 1];
+        SCOPED_TRACE("checkpoint " + std::to_string(checkpoint));
+        EXPECT_TRUE(session_.XdoTool(
+            window, "windowfocus --sync %w key --delay 4" +
+                        KeyNames({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()})));
+        sent = keys.keys.size();
+        ExpectScreen(window, HeadlessScreen(keys),
+                     "appgen_window_kit_checkpoint_" + std::to_string(checkpoint));
+    }
+    EXPECT_TRUE(session_.XdoTool(
+        window, "windowfocus --sync %w key --delay 4" +
+                    KeyNames({script.keys.begin() + static_cast<long>(sent), script.keys.end()})));
+    ExpectScreen(window, ending, "appgen_window_kit_ending");
+    EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key space"));
+    EXPECT_EQ(WaitForStatus(child), kExitFinished);
+
+    TempFolder headless;
+    ASSERT_TRUE(appgen_test::RunAppgen(script, headless.fd()).finished);
+    const std::vector<std::uint8_t> form = appgen_test::ReadFile(headless.file("LANTERN.TXT"));
+    ASSERT_FALSE(form.empty());
+    EXPECT_EQ(appgen_test::ReadFile(folder.file("LANTERN.TXT")), form);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"LANTERN.TXT"});
 }
 
 // With a terminal on standard output the banner and the "Saved as" line are printed there,

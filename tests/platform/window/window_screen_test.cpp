@@ -2,19 +2,24 @@
 // server, its picture grabbed from the server and compared with the headless frame scaled,
 // then ended with Escape typed by xdotool or by closing the window. With a terminal on its
 // output the credit goes there; without one the intro's window holds its text screen. Full
-// screen on a bare server and under openbox, uncropped and back; Alt+027 as Escape.
+// screen on a bare server and under openbox, uncropped and back; Alt+027 as Escape; and the
+// intro with a board's own logo and message.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
+#include "adintro/board_assets.h"
 #include "adintro/intro.h"
 #include "platform/headless/headless_host.h"
 #include "platform/window/window_frame.h"
+#include "tests/adintro/png_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/screen_programs.h"
 #include "window_screen.h"
@@ -224,6 +229,89 @@ TEST(IntroWindowWithoutTerminal, HoldsTheCreditScreenUntilAKeyOrAClose) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << dismiss << ": " << errors;
         EXPECT_EQ(output, "") << dismiss;
     }
+}
+
+// The intro's frame after its first pass on the headless host with a board's own logo and
+// message read from these files (the built-in ones given back after).
+pc::Vga BoardFrame(const std::string& logoPath, const std::string& messagePath) {
+    const adintro::LogoBytes logo = adintro::boardLogo;
+    const adintro::CountedMessage message = adintro::scrollMessage;
+    std::string error;
+    EXPECT_TRUE(adintro::LoadLogoFile(logoPath.c_str(), adintro::boardLogo, error)) << error;
+    EXPECT_TRUE(adintro::LoadMessageFile(messagePath.c_str(), adintro::scrollMessage, error))
+        << error;
+    auto machine = std::make_unique<pc::Machine>();
+    pc::HeadlessHost host(AT_FDCWD);
+    pc::MachineBinding binding(*machine, host);
+    adintro::RunIntroPasses(1);
+    adintro::boardLogo = logo;
+    adintro::scrollMessage = message;
+    return machine->vga;
+}
+
+// A board's own logo (--logo, a PNG made here: bands of six colours, none black, crossed by a
+// diagonal so that a row or column out of place shows) and message (--message): the window
+// shows the logo as the renderer draws the headless intro with those files, a frame whose logo
+// differs from the built-in one's; Escape ends it with the credit as usual.
+TEST(IntroWindowBoardAssets, ShowsTheBoardsOwnLogo) {
+    window_screen::Session session;
+    std::string reason;
+    if (!session.Start(reason)) GTEST_SKIP() << reason;
+    if (!session.HasXdoTool()) GTEST_SKIP() << "xdotool is not installed";
+    constexpr std::uint8_t kColours[][3] = {{255, 0, 255}, {0, 170, 255}, {255, 255, 85},
+                                            {85, 255, 85}, {255, 85, 0},  {170, 170, 170}};
+    adintro_test::PngPicture picture{
+        adintro::kLogoWidth, adintro::kLogoHeight, PNG_COLOR_TYPE_RGB, {}, {}, {}};
+    for (int y = 0; y < adintro::kLogoHeight; ++y)
+        for (int x = 0; x < adintro::kLogoWidth; ++x) {
+            const int band = (x / 20 + y / 16 + (x == 2 * y ? 3 : 0)) % 6;
+            picture.pixels.insert(picture.pixels.end(), kColours[band], kColours[band] + 3);
+        }
+    const std::vector<std::uint8_t> png = adintro_test::MakePng(picture);
+    ASSERT_FALSE(png.empty());
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("adintro-window-board-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string logoPath = folder / "logo.png";
+    const std::string messagePath = folder / "message.txt";
+    std::ofstream(logoPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(messagePath, std::ios::binary) << "Call the Lantern BBS tonight\n";
+
+    const pc::Vga frame = BoardFrame(logoPath, messagePath);
+    const screen_programs::Program builtIn = screen_programs::Intro();
+    int differing = 0;
+    for (int y = demo::kLogoTop; y <= demo::kLogoBottom; ++y)
+        for (int x = 0; x < pc::kGraphicsWidth; ++x) {
+            const auto at = static_cast<std::size_t>(y * pc::kGraphicsWidth + x);
+            differing += frame.frameBuffer[at] != builtIn.frame.frameBuffer[at] ? 1 : 0;
+        }
+    EXPECT_GT(differing, adintro::kLogoWidth * adintro::kLogoHeight / 2)
+        << "the board's logo is not in the headless frame";
+
+    child_process::Child child = child_process::Spawn(
+        {WINDOW_TEST_ADINTRO_PATH, "--window", "--logo", logoPath, "--message", messagePath},
+        {{"DISPLAY", session.Display()}, {"COLORTERM", ""}, {"SDL_VIDEODRIVER", ""}},
+        child_process::Output::Terminal);
+    const virtual_screen::WindowId window = session.WaitForWindow("Tavik: adintro");
+    ASSERT_NE(window, 0u) << "no window appeared";
+    const std::string stem = "adintro_window_board_logo";
+    EXPECT_EQ(
+        session.ExpectShown(
+            window, [&](int width, int height) { return Expect(frame, width, height); }, stem),
+        0)
+        << "the board's logo pixels differ; see " << stem << "_*.ppm";
+    EXPECT_GT(session.lastComparable, session.width * session.height / 5);
+    EXPECT_TRUE(session.XdoTool(window, "windowfocus --sync %w key Escape"));
+    int status = 0;
+    std::string output;
+    std::string errors;
+    ASSERT_TRUE(child_process::WaitForExit(child, 10s, status, &output, &errors));
+    child_process::CloseChild(child);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(WIFEXITED(status)) << errors;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
+    EXPECT_EQ(child_process::StripEscapes(output), builtIn.credit + "\r\n");
 }
 
 // Full screen on a bare X server (the host sizes the window to the display itself) and under
