@@ -525,8 +525,14 @@ TEST(BoardAssetRunTest, RefusedFilesEndTheRunWithStatus2BeforeAnythingIsShown) {
         {"--export-assets x --logo '" + cel + "'", "--export-assets goes alone"},
     };
     const std::string still = folder.path + "/still.png";
+    // --terminal is the pixel terminal's, when that host is built.
+#if defined(TAVIK_HAVE_PIXEL_TERMINAL)
+    const std::vector<const char*> shows = {"--terminal", "--screenshot"};
+#else
+    const std::vector<const char*> shows = {"--screenshot"};
+#endif
     for (const Case& c : kCases) {
-        for (const char* show : {"--terminal", "--screenshot"}) {
+        for (const char* show : shows) {
             const std::string where = std::string(show) == "--terminal" ? "" : " '" + still + "'";
             const RunResult run = RunAdintro(folder, std::string(show) + where + " " + c.arguments);
             EXPECT_EQ(run.status, 2) << c.arguments;

@@ -24,6 +24,9 @@ bool Magenta(const pc::test::ViewColour& colour) {
 }
 
 TEST(BoardTerminalTest, OwnLogoReachesTheTerminal) {
+#if !defined(TAVIK_HAVE_PIXEL_TERMINAL)
+    GTEST_SKIP() << "built without the pixel terminal host (TAVIK_HOST_PIXEL_TERMINAL=OFF)";
+#else
     PngPicture picture{320, 10, PNG_COLOR_TYPE_RGB, {}, {}, {}};
     for (int pixel = 0; pixel < 320 * 10; ++pixel)
         picture.pixels.insert(picture.pixels.end(), {255, 0, 255});
@@ -51,6 +54,7 @@ TEST(BoardTerminalTest, OwnLogoReachesTheTerminal) {
     ASSERT_TRUE(session.WaitForExit(kTimeout));
     EXPECT_EQ(session.exitCode, 0);
     std::remove(name);
+#endif
 }
 
 } // namespace
