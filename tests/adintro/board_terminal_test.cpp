@@ -19,7 +19,7 @@ namespace {
 constexpr int kTimeout = 10'000;
 constexpr std::uint32_t kMagenta = 0xFF00FF; // DAC (63,0,63), spread to 8 bits
 
-bool Magenta(const pc::test::ViewColour& colour) {
+[[maybe_unused]] bool Magenta(const pc::test::ViewColour& colour) {
     return !colour.isDefault && colour.rgb == kMagenta;
 }
 
