@@ -2,7 +2,8 @@
 // application whose download is the native appgen --kit run's form, byte for byte;
 // ?logo=&message= give the still of adintro --screenshot --logo --message; a hostile kit and
 // a hostile message show the native programs' refusals and start nothing; an address off the
-// site is refused; and a plain visit loads neither board module.
+// site is refused before any module loads; and a plain visit loads neither tavik-board.js nor
+// a board module.
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync,
@@ -210,7 +211,7 @@ describe("a board's kit, logo and message in the page", { skip: missingBrowser()
       assert.match(await page.textContent("#status"), refusal);
       const scripts = await page.evaluate(() =>
         [...document.scripts].map((script) => new URL(script.src, location.href).pathname));
-      assert.deepEqual(scripts, ["/tavik.js"], `${query}: a module was loaded`);
+      assert.deepEqual(scripts.sort(), ["/tavik-board.js", "/tavik.js"], `${query}: a module was loaded`);
       await page.close();
     }
   });
@@ -224,7 +225,7 @@ describe("a board's kit, logo and message in the page", { skip: missingBrowser()
       await page.goto(`${site.url}?program=${program}&clock=12:34:56.78&passes=5`);
       await page.waitForFunction(() => ["running", "ended"].includes(document.body.dataset.state));
       assert.ok(loaded.includes(`/${program}.wasm`), `${program}: ${loaded.join(" ")}`);
-      const board = loaded.filter((name) => /appgen_kit|adintro_board/.test(name));
+      const board = loaded.filter((name) => /tavik-board|appgen_kit|adintro_board/.test(name));
       assert.deepEqual(board, [], `${program} loaded ${board.join(" ")}`);
       await context.close();
     }
