@@ -2,6 +2,7 @@
 // hands it the keys.
 //
 //   index.html?program=appgen | adintro   [&clock=HH:MM:SS.hh] [&passes=N]
+//     [&kit=DIR] [&logo=FILE] [&message=FILE]   (tavik-board.js)
 //
 // The module draws its native picture (720x400 text, 320x200 frame) into #screen. #view
 // shows it at 4:3: first a nearest-neighbour copy at the largest whole factor per axis that
