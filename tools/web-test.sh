@@ -15,5 +15,6 @@ cmake --build build/web-single
 cmake --build --preset dev --target web_reference adintro appgen
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node --test tests/web/appgen.test.mjs tests/web/adintro.test.mjs tests/web/page.test.mjs \
+  tests/web/board.test.mjs \
   tests/web/links-and-readers.test.mjs tests/web/engines.test.mjs tests/web/csp.test.mjs \
   tests/web/idle.test.mjs

@@ -8,6 +8,9 @@
 //               running, appgen waiting for a key
 //   size        everything the page loads for each program, plain and gzipped (level 9);
 //               goal: both programs together under 150 KB gzipped
+//   board       what an address with a board's kit (?kit=) or logo and message (?logo=,
+//               ?message=) loads besides the page: tavik-board.js and the second module
+//               (no goal; a plain visit loads none of it)
 //   pictures    the link preview and the posters (preview.png, poster-appgen.png); goal:
 //               at most 30 KB together
 //
@@ -108,6 +111,8 @@ try {
   const appgen = sizes([...page, "appgen.js", "appgen.wasm"]);
   const adintro = sizes([...page, "adintro.js", "adintro.wasm"]);
   const both = sizes([...page, "appgen.js", "appgen.wasm", "adintro.js", "adintro.wasm"]);
+  const kitBoard = sizes(["tavik-board.js", "appgen_kit.js", "appgen_kit.wasm"]);
+  const introBoard = sizes(["tavik-board.js", "adintro_board.js", "adintro_board.wasm"]);
   const pictures = sizes(["preview.png", "poster-appgen.png"]); // the preview and the posters
   const picturesMet = pictures.plain <= kPictureGoalBytes;
 
@@ -124,6 +129,9 @@ try {
   console.log(`size         appgen ${kb(appgen.plain)} (${kb(appgen.gzipped)} gzipped), adintro ` +
               `${kb(adintro.plain)} (${kb(adintro.gzipped)}), both ${kb(both.plain)} ` +
               `(${kb(both.gzipped)}; goal under ${kb(kSizeGoalBytes)})` + (sizeMet ? "" : "  MISSED"));
+  console.log(`board        appgen with a kit ${kb(kitBoard.plain)} (${kb(kitBoard.gzipped)} ` +
+              `gzipped), adintro with a logo or message ${kb(introBoard.plain)} ` +
+              `(${kb(introBoard.gzipped)}), instead of the program's module`);
   console.log(`pictures     preview and posters ${kb(pictures.plain)} ` +
               `(goal at most ${kb(kPictureGoalBytes)})` + (picturesMet ? "" : "  MISSED"));
   process.exitCode = paceMet && sizeMet && picturesMet ? 0 : 1;

@@ -303,3 +303,24 @@ export async function checkIntroStills(browser, siteUrl, engineName) {
     rmSync(folder, { recursive: true, force: true });
   }
 }
+
+// The intro with the board's PNG logo (decoded by the engine) and message, served from
+// board-files.mjs's folder: the still is the native --logo --message one, pixel for pixel.
+export async function checkBoardIntroStill(browser, siteUrl, folder, engineName) {
+  const still = path.join(folder, `still-${engineName}.png`);
+  const files = ["--logo", "board/logo.png", "--message", "board/message.txt"];
+  execFileSync(adintroBinary, ["--screenshot", still, "--passes", "40", "--clock", "12:34:56.78",
+                               ...files], { cwd: folder });
+  const expected = decodePngFile(readFileSync(still));
+  const tab = await browser.open(`${siteUrl}?program=adintro&clock=12:34:56.78&passes=40` +
+                                 "&logo=board/logo.png&message=board/message.txt");
+  await ended(tab);
+  const shown = await screenPixels(tab);
+  assert.deepEqual([shown.width, shown.height], [kFrameWidth, kFrameHeight]);
+  const wrong = differingPixels(shown.data, expected.data);
+  if (wrong > 0) {
+    assert.fail(`${wrong} pixels differ; see ${keepPng(shown.png, `adintro-board-${engineName}`)}`);
+  }
+  assert.deepEqual(tab.errors(), []);
+  await tab.close();
+}

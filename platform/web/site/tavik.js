@@ -2,6 +2,7 @@
 // hands it the keys.
 //
 //   index.html?program=appgen | adintro   [&clock=HH:MM:SS.hh] [&passes=N]
+//     [&kit=DIR] [&logo=FILE] [&message=FILE]   (tavik-board.js)
 //
 // The module draws its native picture (720x400 text, 320x200 frame) into #screen. #view
 // shows it at 4:3: first a nearest-neighbour copy at the largest whole factor per axis that
@@ -613,6 +614,15 @@
     });
   }
 
+  // ?kit=, ?logo=, ?message=: tavik-board.js reads them into the second module
+  const kBoardParameters = { appgen: ["kit"], adintro: ["logo", "message"] };
+
+  async function boardReader(program, parameters) {
+    if (!kBoardParameters[program].some((name) => parameters.has(name))) return null;
+    await loadScript("tavik-board.js");
+    return window.tavikBoard;
+  }
+
   async function start(program, parameters) {
     document.getElementById("choice").hidden = true;
     document.getElementById("program").hidden = false;
@@ -641,8 +651,11 @@
     document.getElementById("fullscreen").hidden = !document.fullscreenEnabled;
     if (program === "appgen") window.addEventListener("beforeunload", askBeforeLeaving);
     if (program === "adintro") offerStill();
-    await loadScript(`${program}.js`);
-    const module = await window[`create_${program}`]({
+    const board = await boardReader(program, parameters);
+    const addresses = board === null ? null : board.addresses(kBoardParameters[program], parameters);
+    const moduleName = board === null ? program : board.moduleName(program);
+    await loadScript(`${moduleName}.js`);
+    const module = await window[`create_${moduleName}`]({
       tavikShow: show,
       tavikSaved: (path) => { tavik.savedPath = path; },
       tavikEnded: (exitStatus) => ended(program, exitStatus),
@@ -650,6 +663,10 @@
       tavikCursor: showCursor,
     });
     tavik.module = module;
+    if (board !== null) {
+      await board.read(program, module, addresses, parameters);
+      if (program === "appgen") module.callMain([]);
+    }
     copyScreenText(); // the first screen came before the module was ready
     if (body.dataset.state === "loading") setState("running");
     if (program === "adintro") startIntro(module, parameters);
@@ -664,6 +681,11 @@
   if (kPrograms.includes(program)) {
     start(program, parameters).catch((error) => {
       console.error(error);
+      if (error.refusal === true) {
+        window.removeEventListener("beforeunload", askBeforeLeaving);
+        setState("failed", error.message);
+        return;
+      }
       setState("failed", window.location.protocol === "file:" ? kFromFile
                                                                : `The program could not start: ${error.message}`);
     });
