@@ -50,6 +50,31 @@ WindowId FindWindow(Display* display, Window under, const std::string& wanted, i
     return found;
 }
 
+constexpr const char* kMapStates[] = {"unmapped", "unviewable", "viewable"};
+
+void ListWindowsUnder(Display* display, Window under, int depth, std::string& into) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, under, &root, &parent, &children, &count) == 0) return;
+    for (unsigned i = 0; i < count; ++i) {
+        char* title = nullptr;
+        XWindowAttributes attributes{};
+        XFetchName(display, children[i], &title);
+        XGetWindowAttributes(display, children[i], &attributes);
+        const int state = std::clamp(attributes.map_state, IsUnmapped, IsViewable);
+        into += "  " + std::string(static_cast<std::size_t>(depth) * 2, ' ') +
+                std::to_string(children[i]) + " \"" + (title != nullptr ? title : "") + "\" " +
+                kMapStates[state] + " " + std::to_string(attributes.width) + "x" +
+                std::to_string(attributes.height) + "+" + std::to_string(attributes.x) + "+" +
+                std::to_string(attributes.y) + "\n";
+        if (title != nullptr) XFree(title);
+        if (depth < 2) ListWindowsUnder(display, children[i], depth + 1, into);
+    }
+    if (children != nullptr) XFree(children);
+}
+
 } // namespace
 
 bool VirtualScreen::Start(int width, int height, std::string& reason) {
@@ -102,6 +127,13 @@ WindowId VirtualScreen::WaitForWindow(const std::string& title,
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return 0;
+}
+
+std::string VirtualScreen::ListWindows() const {
+    Display* display = Connection(display_);
+    std::string list;
+    ListWindowsUnder(display, DefaultRootWindow(display), 0, list);
+    return list.empty() ? "  (none)\n" : list;
 }
 
 std::vector<std::uint32_t> VirtualScreen::Grab(WindowId window, int& width, int& height) const {

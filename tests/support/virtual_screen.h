@@ -29,6 +29,10 @@ class VirtualScreen {
     // The mapped top-level window with this title, waiting up to timeout; 0 when none came.
     WindowId WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) const;
 
+    // The windows down to three levels below the root, one a line ("depth id title map-state
+    // widthxheight+x+y"), for a failure's message when a search found nothing.
+    std::string ListWindows() const;
+
     // The window's pixels as 0xRRGGBB, row-major.
     std::vector<std::uint32_t> Grab(WindowId window, int& width, int& height) const;
 

@@ -136,7 +136,7 @@ class AppgenWindow : public ::testing::Test {
 TEST_F(AppgenWindow, ShowsTheRenderedTextScreenAndWritesTheHeadlessForm) {
     TempFolder folder;
     child_process::Child child = Launch(folder);
-    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle, child);
     ASSERT_NE(window, 0u) << "no window appeared";
     ExpectScreen(window, HeadlessScreen({}), "appgen_window_file_name_page");
     EXPECT_EQ(session_.width, 960);
@@ -180,7 +180,7 @@ TEST_F(AppgenWindow, AKitsRunIsTheHeadlessRunOfThatKit) {
     const pc::TextScreen ending = EndingScreen(script, folder, "LANTERN.TXT");
     child_process::Child child =
         Launch(folder, child_process::Output::Pipe, {"--kit", appgen_test::LanternFolder()});
-    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle, child);
     ASSERT_NE(window, 0u) << "no window appeared";
     ExpectScreen(window, HeadlessScreen({}), "appgen_window_kit_start");
     std::size_t sent = 0;
@@ -218,7 +218,7 @@ TEST_F(AppgenWindow, WithATerminalTheEndingIsPrintedThere) {
     pc::FrameBytes expected;
     pc::EncodeClosingRows(ending, pc::ColourTier::Ansi16, pc::Charset::Utf8, expected);
     child_process::Child child = Launch(folder, child_process::Output::Terminal);
-    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle, child);
     ASSERT_NE(window, 0u) << "no window appeared";
     EXPECT_TRUE(
         session_.XdoTool(window, "windowfocus --sync %w key --delay 4" + KeyNames(script.keys)));
@@ -252,7 +252,7 @@ TEST_F(AppgenWindow, AltWithKeypadDigitsTypesTheCharacterOfTheCode) {
     };
     TempFolder folder;
     child_process::Child child = Launch(folder);
-    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle, child);
     ASSERT_NE(window, 0u) << "no window appeared";
     KeyScript script;
     script.type("ALT.APP").enter();
@@ -276,7 +276,7 @@ TEST_F(AppgenWindow, ClosingTheEndingScreenKeepsTheSavedForm) {
     const KeyScript script = FormScript("CLOSED.APP");
     const pc::TextScreen ending = EndingScreen(script, folder, "CLOSED.APP");
     child_process::Child child = Launch(folder);
-    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle, child);
     ASSERT_NE(window, 0u) << "no window appeared";
     EXPECT_TRUE(
         session_.XdoTool(window, "windowfocus --sync %w key --delay 4" + KeyNames(script.keys)));
@@ -292,7 +292,7 @@ TEST_F(AppgenWindow, TheWindowCarriesTheGeneratorsOwnIcon) {
     if (child_process::FindOnPath("xprop").empty()) GTEST_SKIP() << "xprop is not installed";
     TempFolder folder;
     child_process::Child child = Launch(folder);
-    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle, child);
     ASSERT_NE(window, 0u) << "no window appeared";
     std::string expected = "_NET_WM_ICON = 32, 32";
     for (const std::uint32_t pixel : pc::kGeneratorWindowIcon)
@@ -310,7 +310,7 @@ TEST_F(AppgenWindow, ClosingTheWindowMidFormKeepsTheOldFileAndLeavesNoTemporary)
         file << old;
     }
     child_process::Child child = Launch(folder);
-    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle);
+    const virtual_screen::WindowId window = session_.WaitForWindow(kTitle, child);
     ASSERT_NE(window, 0u) << "no window appeared";
     KeyScript script;
     script.type("OLD.APP").enter().type("Half a form").enter();

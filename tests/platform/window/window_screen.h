@@ -138,8 +138,14 @@ class Session {
     }
 
     const std::string& Display() const { return screen_.Name(); }
-    virtual_screen::WindowId WaitForWindow(const std::string& title) const {
-        return screen_.WaitForWindow(title, 10s);
+    // The program's window, waiting up to 10 s; when none comes, a failure says what the
+    // search saw: the child's state and standard error, the windows on the screen.
+    virtual_screen::WindowId WaitForWindow(const std::string& title,
+                                           child_process::Child& child) const {
+        const auto start = std::chrono::steady_clock::now();
+        const virtual_screen::WindowId window = screen_.WaitForWindow(title, 10s);
+        if (window == 0) ADD_FAILURE() << NoWindowReport(title, child, start);
+        return window;
     }
     void Close(virtual_screen::WindowId window) const { screen_.Close(window); }
     void Destroy(virtual_screen::WindowId window) const { screen_.Destroy(window); }
@@ -201,6 +207,35 @@ class Session {
     int lastComparable = 0;
 
   private:
+    std::string NoWindowReport(const std::string& title, child_process::Child& child,
+                               std::chrono::steady_clock::time_point start) const {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::string report = "no viewable window titled \"" + title + "\" after " +
+                             std::to_string(waited.count()) + " ms; the program ";
+        int status = 0;
+        std::string errors;
+        if (child.pid <= 0) {
+            report += "did not start";
+        } else if (waitpid(child.pid, &status, WNOHANG) != child.pid) {
+            report += "still runs";
+        } else {
+            child.pid = -1;
+            report += WIFEXITED(status)
+                          ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                          : "ended by signal " + std::to_string(WTERMSIG(status));
+        }
+        if (child.errors >= 0) child_process::Drain(child.errors, errors);
+        report += "\nits standard error:\n" + (errors.empty() ? "  (nothing)\n" : errors);
+        std::string managerErrors;
+        if (windowManager_.errors >= 0) child_process::Drain(windowManager_.errors, managerErrors);
+        if (!managerErrors.empty()) report += "openbox's standard error:\n" + managerErrors;
+        report += std::string("window manager announced: ") +
+                  (screen_.WindowManagerRunning() ? "yes" : "no") + "\nwindows below the root:\n" +
+                  screen_.ListWindows();
+        return report;
+    }
+
     virtual_screen::VirtualScreen screen_;
     std::string xdotool_;
     child_process::Child windowManager_{};

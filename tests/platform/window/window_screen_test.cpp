@@ -100,7 +100,7 @@ class WindowScreen : public ::testing::TestWithParam<screen_programs::Program> {
 TEST_P(WindowScreen, ShowsTheLogoScaledAndEndsWithEscape) {
     if (!session_.HasXdoTool()) GTEST_SKIP() << "xdotool is not installed";
     child_process::Child child = Launch();
-    const virtual_screen::WindowId window = session_.WaitForWindow(GetParam().title);
+    const virtual_screen::WindowId window = session_.WaitForWindow(GetParam().title, child);
     ASSERT_NE(window, 0u) << "no window appeared";
 
     ExpectLogoShown(window, "start");
@@ -114,7 +114,7 @@ TEST_P(WindowScreen, ShowsTheLogoScaledAndEndsWithEscape) {
 TEST_P(WindowScreen, ResizedWindowIsLetterboxedAndHostKeysStayWithTheHost) {
     if (!session_.HasXdoTool()) GTEST_SKIP() << "xdotool is not installed";
     child_process::Child child = Launch();
-    const virtual_screen::WindowId window = session_.WaitForWindow(GetParam().title);
+    const virtual_screen::WindowId window = session_.WaitForWindow(GetParam().title, child);
     ASSERT_NE(window, 0u) << "no window appeared";
     ExpectLogoShown(window, "start");
     EXPECT_TRUE(session_.XdoTool(window, "windowsize --sync %w 1000 600"));
@@ -135,7 +135,7 @@ TEST_P(WindowScreen, ClosingTheWindowEndsItLikeEscape) {
     for (const bool destroyed : {false, true}) {
         SCOPED_TRACE(destroyed ? "destroyed by another client" : "closed");
         child_process::Child child = Launch();
-        const virtual_screen::WindowId window = session_.WaitForWindow(GetParam().title);
+        const virtual_screen::WindowId window = session_.WaitForWindow(GetParam().title, child);
         ASSERT_NE(window, 0u) << "no window appeared";
         std::this_thread::sleep_for(200ms);
         if (destroyed) {
@@ -154,7 +154,7 @@ TEST_P(WindowScreen, InterruptAndTerminateEndTheProgramByTheSignal) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal));
         child_process::Child child = Launch();
-        ASSERT_NE(session_.WaitForWindow(GetParam().title), 0u) << "no window appeared";
+        ASSERT_NE(session_.WaitForWindow(GetParam().title, child), 0u) << "no window appeared";
         ASSERT_GT(child.pid, 0);
         kill(child.pid, signal);
         int status = 0;
@@ -201,7 +201,7 @@ TEST(IntroWindowWithoutTerminal, HoldsTheCreditScreenUntilAKeyOrAClose) {
         child_process::Child child =
             child_process::Spawn({WINDOW_TEST_ADINTRO_PATH, "--window"},
                                  {{"DISPLAY", session.Display()}, {"SDL_VIDEODRIVER", ""}});
-        const virtual_screen::WindowId window = session.WaitForWindow("Tavik: adintro");
+        const virtual_screen::WindowId window = session.WaitForWindow("Tavik: adintro", child);
         ASSERT_NE(window, 0u) << "no window appeared";
         std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(session.XdoTool(window, "windowfocus --sync %w key Escape"));
@@ -293,7 +293,7 @@ TEST(IntroWindowBoardAssets, ShowsTheBoardsOwnLogo) {
         {WINDOW_TEST_ADINTRO_PATH, "--window", "--logo", logoPath, "--message", messagePath},
         {{"DISPLAY", session.Display()}, {"COLORTERM", ""}, {"SDL_VIDEODRIVER", ""}},
         child_process::Output::Terminal);
-    const virtual_screen::WindowId window = session.WaitForWindow("Tavik: adintro");
+    const virtual_screen::WindowId window = session.WaitForWindow("Tavik: adintro", child);
     ASSERT_NE(window, 0u) << "no window appeared";
     const std::string stem = "adintro_window_board_logo";
     EXPECT_EQ(
@@ -408,7 +408,7 @@ TEST_P(IntroFullScreen, F11AndAltEnterFillTheDisplayUncroppedAndComeBack) {
     using window_screen::kScreenHeight;
     using window_screen::kScreenWidth;
     child_process::Child child = Launch("--window");
-    const virtual_screen::WindowId window = session_.WaitForWindow("Tavik: adintro");
+    const virtual_screen::WindowId window = session_.WaitForWindow("Tavik: adintro", child);
     ASSERT_NE(window, 0u) << "no window appeared";
     ExpectShownAt(window, 960, 720, "start");
     EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key F11"));
@@ -425,7 +425,7 @@ TEST_P(IntroFullScreen, F11AndAltEnterFillTheDisplayUncroppedAndComeBack) {
 
 TEST_P(IntroFullScreen, StartsInFullScreenUncroppedAndLeavesItForTheStartSize) {
     child_process::Child child = Launch("--fullscreen");
-    const virtual_screen::WindowId window = session_.WaitForWindow("Tavik: adintro");
+    const virtual_screen::WindowId window = session_.WaitForWindow("Tavik: adintro", child);
     ASSERT_NE(window, 0u) << "no window appeared";
     ExpectShownAt(window, window_screen::kScreenWidth, window_screen::kScreenHeight, "started");
     EXPECT_TRUE(session_.XdoTool(window, "windowfocus --sync %w key F11"));
@@ -451,7 +451,7 @@ TEST(IntroWindowAltCode, Alt027EndsTheIntro) {
         {WINDOW_TEST_ADINTRO_PATH, "--window"},
         {{"DISPLAY", session.Display()}, {"COLORTERM", ""}, {"SDL_VIDEODRIVER", ""}},
         child_process::Output::Terminal);
-    const virtual_screen::WindowId window = session.WaitForWindow("Tavik: adintro");
+    const virtual_screen::WindowId window = session.WaitForWindow("Tavik: adintro", child);
     ASSERT_NE(window, 0u) << "no window appeared";
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(session.XdoTool(window, "windowfocus --sync %w" + window_screen::AltCode("02")));
