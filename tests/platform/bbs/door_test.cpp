@@ -84,13 +84,11 @@ TextScreen WithMessageRow(TextScreen screen, int row, std::string_view text) {
 // checks the caller's screen and cursor against the headless run's; returns the keys sent.
 std::size_t TypeCheckpoints(CallerSession& session, const KeyScript& keys,
                             const std::vector<KeyScript>& checkpoints, std::string_view between) {
-    std::size_t sent = 0;
-    for (const KeyScript& checkpoint : test::TypingSteps(keys, checkpoints)) {
+    const auto send = [&](const std::vector<Keystroke>& step) {
         session.Send(between);
-        session.Send(
-            TelnetKeys({checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
-        sent = checkpoint.keys.size();
-        const TextScreen expected = test::HeadlessScreen(checkpoint);
+        session.Send(TelnetKeys(step));
+    };
+    const auto check = [&](const TextScreen& expected, std::size_t sent) {
         session.PumpUntil([&] { return Shows(session, expected); }, kTimeout);
         EXPECT_EQ(session.model.Compare(expected), "") << "after " << sent << " keys";
         EXPECT_EQ(session.model.cursorVisible, expected.cursorShape == CursorShape::Normal);
@@ -98,8 +96,8 @@ std::size_t TypeCheckpoints(CallerSession& session, const KeyScript& keys,
             EXPECT_EQ(session.model.column + 1, expected.cursorColumn);
             EXPECT_EQ(session.model.row + 1, expected.cursorRow);
         }
-    }
-    return sent;
+    };
+    return test::TypeInSteps(keys, checkpoints, send, check);
 }
 
 TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
@@ -118,7 +116,7 @@ TEST(Door32, WholeRunWithNegotiationBetweenTheKeys) {
         session.PumpUntil([&] { return Shows(session, test::HeadlessScreen({})); }, kTimeout))
         << session.model.Compare(test::HeadlessScreen({}));
     const std::size_t sent = TypeCheckpoints(session, keys, checkpoints, kNegotiationStorm);
-    session.Send(TelnetKeys({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
+    session.Send(TelnetKeys(test::KeysBetween(keys, sent, keys.keys.size())));
     ASSERT_TRUE(session.WaitForExit(kTimeout));
     EXPECT_EQ(session.exitCode, 1);
     EXPECT_EQ(session.model.error, "");
@@ -348,17 +346,14 @@ TEST(DropFileKinds, WholeRunThroughEachKind) {
         CallerSession session;
         ASSERT_TRUE(session.Start(kAppgen, Link::StandardStreams,
                                   {"--door", dropPath, "--forms", forms.path()}, forms.path()));
-        std::size_t sent = 0;
-        for (const KeyScript& checkpoint : test::TypingSteps(keys, checkpoints)) {
-            session.Send(test::TerminalBytes(
-                {checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
-            sent = checkpoint.keys.size();
-            const TextScreen expected = test::HeadlessScreen(checkpoint);
-            session.PumpUntil([&] { return Shows(session, expected); }, kTimeout);
-            EXPECT_EQ(session.model.Compare(expected), "") << "after " << sent << " keys";
-        }
-        session.Send(
-            test::TerminalBytes({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
+        const std::size_t sent = test::TypeInSteps(
+            keys, checkpoints,
+            [&](const std::vector<Keystroke>& step) { session.Send(test::TerminalBytes(step)); },
+            [&](const TextScreen& expected, std::size_t typed) {
+                session.PumpUntil([&] { return Shows(session, expected); }, kTimeout);
+                EXPECT_EQ(session.model.Compare(expected), "") << "after " << typed << " keys";
+            });
+        session.Send(test::TerminalBytes(test::KeysBetween(keys, sent, keys.keys.size())));
         ASSERT_TRUE(session.WaitForExit(kTimeout));
         EXPECT_EQ(session.exitCode, 1);
         EXPECT_EQ(session.telnetCommands, ""); // no telnet on a COM port's streams
@@ -405,7 +400,7 @@ TEST(KitCaller, AKitsRunIsTheHeadlessRunOfThatKit) {
         session.PumpUntil([&] { return Shows(session, first); }, kTimeout);
         ASSERT_EQ(session.model.Compare(first), "") << "the kit's file name page";
         const std::size_t sent = TypeCheckpoints(session, keys, checkpoints, "");
-        session.Send(TelnetKeys({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
+        session.Send(TelnetKeys(test::KeysBetween(keys, sent, keys.keys.size())));
         ASSERT_TRUE(session.WaitForExit(kTimeout));
         EXPECT_EQ(session.exitCode, 1) << session.ErrorText();
         EXPECT_NE(session.telnetCommands, "") << "a socket's caller is negotiated with";

@@ -235,17 +235,14 @@ void StartAndNegotiate(Caller& caller, const std::string& program,
 // the end.
 void TypeWholeRun(Caller& caller, const KeyScript& keys,
                   const std::vector<KeyScript>& checkpoints) {
-    std::size_t sent = 0;
-    for (const KeyScript& checkpoint : test::TypingSteps(keys, checkpoints)) {
-        caller.session.Send(test::TelnetKeys(
-            {checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
-        sent = checkpoint.keys.size();
-        const TextScreen expected = test::HeadlessScreen(checkpoint);
-        caller.PumpUntil([&] { return caller.Shows(expected); }, kTimeout);
-        EXPECT_EQ(caller.session.model.Compare(expected), "") << "after " << sent << " keys";
-    }
-    caller.session.Send(
-        test::TelnetKeys({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
+    const std::size_t sent = test::TypeInSteps(
+        keys, checkpoints,
+        [&](const std::vector<Keystroke>& step) { caller.session.Send(test::TelnetKeys(step)); },
+        [&](const TextScreen& expected, std::size_t typed) {
+            caller.PumpUntil([&] { return caller.Shows(expected); }, kTimeout);
+            EXPECT_EQ(caller.session.model.Compare(expected), "") << "after " << typed << " keys";
+        });
+    caller.session.Send(test::TelnetKeys(test::KeysBetween(keys, sent, keys.keys.size())));
     ASSERT_TRUE(caller.session.WaitForExit(kTimeout));
     EXPECT_EQ(caller.session.exitCode, 1) << caller.session.ErrorText();
 }

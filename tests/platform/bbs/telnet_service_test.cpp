@@ -123,17 +123,14 @@ TEST(TelnetService, WholeRunThroughTelnetAndLuitMatchesTheHeadlessRun) {
     ASSERT_TRUE(session.PumpUntil([&] { return shows(first).empty(); }, kTimeout))
         << shows(first) << "\n"
         << seen();
-    std::size_t sent = 0;
-    for (const KeyScript& checkpoint : test::TypingSteps(keys, checkpoints)) {
-        session.Send(test::TerminalBytes(
-            {checkpoint.keys.begin() + static_cast<long>(sent), checkpoint.keys.end()}));
-        sent = checkpoint.keys.size();
-        const TextScreen expected = test::HeadlessScreen(checkpoint);
-        session.PumpUntil([&] { return shows(expected).empty(); }, kTimeout);
-        EXPECT_EQ(shows(expected), "") << "after " << sent << " keys\n" << seen();
-    }
-    session.Send(
-        test::TerminalBytes({keys.keys.begin() + static_cast<long>(sent), keys.keys.end()}));
+    const std::size_t sent = test::TypeInSteps(
+        keys, checkpoints,
+        [&](const std::vector<Keystroke>& step) { session.Send(test::TerminalBytes(step)); },
+        [&](const TextScreen& expected, std::size_t typed) {
+            session.PumpUntil([&] { return shows(expected).empty(); }, kTimeout);
+            EXPECT_EQ(shows(expected), "") << "after " << typed << " keys\n" << seen();
+        });
+    session.Send(test::TerminalBytes(test::KeysBetween(keys, sent, keys.keys.size())));
     ASSERT_TRUE(session.WaitForExit(kTimeout)) << "telnet did not end with the run\n" << seen();
     ASSERT_EQ(forms.names(), std::vector<std::string>{"WHOLE.APP"});
     EXPECT_EQ(appgen_test::ReadFile(forms.file("WHOLE.APP")), expectedForm);

@@ -71,4 +71,27 @@ inline TextScreen HeadlessScreen(const appgen_test::KeyScript& keys) {
     return appgen_test::RunAppgen(keys, folder.fd()).machine->text;
 }
 
+// Keys [from, to) of the script.
+inline std::vector<Keystroke> KeysBetween(const appgen_test::KeyScript& keys, std::size_t from,
+                                          std::size_t to) {
+    return {keys.keys.begin() + static_cast<long>(from), keys.keys.begin() + static_cast<long>(to)};
+}
+
+// Types the keys as a person does (TypingSteps): each step's new keys go to send(keys), then
+// check(expected, sent) gets the headless run's screen after the step and the count of keys
+// sent. The keys after the last step, which end the run, are the caller's to send; returns the
+// count sent before them.
+template <class Send, class Check>
+std::size_t TypeInSteps(const appgen_test::KeyScript& keys,
+                        const std::vector<appgen_test::KeyScript>& checkpoints, Send send,
+                        Check check) {
+    std::size_t sent = 0;
+    for (const appgen_test::KeyScript& step : TypingSteps(keys, checkpoints)) {
+        send(KeysBetween(keys, sent, step.keys.size()));
+        sent = step.keys.size();
+        check(HeadlessScreen(step), sent);
+    }
+    return sent;
+}
+
 } // namespace pc::test
