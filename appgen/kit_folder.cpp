@@ -3,15 +3,16 @@
 // kit's own choosing is ever a path). Each file is a regular file of at most 1 MiB, read whole;
 // the bytes then go to ReadKit.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "kit_reader.h"
+#include "platform/kit/small_file.h"
 
 namespace appgen {
 
@@ -23,60 +24,45 @@ struct FolderFiles {
     std::array<std::vector<std::uint8_t>, kScreenSlotCount> ans;
 };
 
-// The whole of a regular file of at most 1 MiB; false and the problem otherwise.
-bool ReadWhole(int fd, const std::string& name, std::vector<std::uint8_t>& bytes,
+// One more byte than a kit's file may have, to see a file grow while it is read.
+std::array<std::uint8_t, kMaxKitFileBytes + 1> fileBuffer;
+
+// The whole of a regular file of at most 1 MiB under folder, never through a link; true with
+// present false: no such file; false: refused, with the problem.
+bool ReadNamed(int folder, const std::string& name, std::vector<std::uint8_t>& bytes, bool& present,
                KitProblem& problem) {
-    struct stat status {};
-    if (fstat(fd, &status) != 0) {
-        problem = {name, "", std::strerror(errno)};
+    present = false;
+    pc::SmallFileRead read;
+    const bool done = pc::ReadSmallFileIn(folder, name.c_str(), fileBuffer, read);
+    if (!read.opened) {
+        if (read.error == ENOENT) return true;
+        problem = {name, "",
+                   read.error == ELOOP ? "a symbolic link; a kit's files are its own"
+                                       : std::strerror(read.error)};
         return false;
     }
-    if (!S_ISREG(status.st_mode)) {
-        problem = {name, "", "not a regular file"};
+    if (!read.regular) {
+        problem = {name, "", read.error != 0 ? std::strerror(read.error) : "not a regular file"};
         return false;
     }
-    const auto size = static_cast<std::size_t>(status.st_size);
+    const auto size = static_cast<std::size_t>(read.fileSize);
     if (size > kMaxKitFileBytes) {
         problem = {name, "byte " + std::to_string(kMaxKitFileBytes),
                    "the file is " + std::to_string(size) +
                        " bytes; a kit's files are at most 1 MiB"};
         return false;
     }
-    bytes.resize(size + 1); // one byte more, to see the file grow while it is read
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t count = read(fd, bytes.data() + got, bytes.size() - got);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            problem = {name, "", std::strerror(errno)};
-            return false;
-        }
-        if (count == 0) break;
-        got += static_cast<std::size_t>(count);
+    if (!done) {
+        problem = {name, "", std::strerror(read.error)};
+        return false;
     }
-    if (got > size) {
+    if (read.size > size) {
         problem = {name, "byte " + std::to_string(size), "the file grew while it was read"};
         return false;
     }
-    bytes.resize(got);
+    bytes.assign(fileBuffer.begin(), fileBuffer.begin() + static_cast<long>(read.size));
+    present = true;
     return true;
-}
-
-// true with present false: no such file; false: refused, with the problem.
-bool ReadNamed(int folder, const std::string& name, std::vector<std::uint8_t>& bytes, bool& present,
-               KitProblem& problem) {
-    present = false;
-    const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return true;
-        problem = {name, "",
-                   errno == ELOOP ? "a symbolic link; a kit's files are its own"
-                                  : std::strerror(errno)};
-        return false;
-    }
-    present = ReadWhole(fd, name, bytes, problem);
-    close(fd);
-    return present;
 }
 
 } // namespace

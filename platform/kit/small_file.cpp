@@ -1,4 +1,5 @@
-// ReadSmallFile: open, fstat, then read until the buffer is full or the file ends.
+// ReadSmallFile, ReadSmallFileIn: open, fstat, then read until the buffer is full or the file
+// ends.
 #include "small_file.h"
 
 #include <fcntl.h>
@@ -26,11 +27,12 @@ bool ReadAll(int descriptor, std::span<std::uint8_t> buffer, SmallFileRead& read
     return true;
 }
 
-} // namespace
-
-bool ReadSmallFile(const char* path, std::span<std::uint8_t> buffer, SmallFileRead& read) {
+// Opened with these flags under folder (AT_FDCWD: the current one), then read as above.
+bool ReadOpened(int folder, const char* name, int flags, std::span<std::uint8_t> buffer,
+                SmallFileRead& read) {
     read = {};
-    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor =
+        ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
     if (descriptor < 0) {
         read.error = errno;
         return false;
@@ -42,11 +44,23 @@ bool ReadSmallFile(const char* path, std::span<std::uint8_t> buffer, SmallFileRe
         read.error = errno;
     } else {
         read.mode = status.st_mode;
+        read.fileSize = status.st_size;
         read.regular = S_ISREG(status.st_mode);
         done = read.regular && ReadAll(descriptor, buffer, read);
     }
     ::close(descriptor);
     return done;
+}
+
+} // namespace
+
+bool ReadSmallFile(const char* path, std::span<std::uint8_t> buffer, SmallFileRead& read) {
+    return ReadOpened(AT_FDCWD, path, 0, buffer, read);
+}
+
+bool ReadSmallFileIn(int folder, const char* name, std::span<std::uint8_t> buffer,
+                     SmallFileRead& read) {
+    return ReadOpened(folder, name, O_NOFOLLOW, buffer, read);
 }
 
 } // namespace pc
