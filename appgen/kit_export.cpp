@@ -1,6 +1,7 @@
 // appgen --export-kit: a kit written out as a folder a person edits. kit.toml holds the tables
 // as text (CP437 bytes as their UTF-8 glyphs), every screen goes into NAME.bin with a SAUCE
-// record. The files are made under the folder's descriptor, never through a link.
+// record. The files are made under the folder's descriptor, each taking its name only when it
+// is complete.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +11,13 @@
 
 #include "kit_reader.h"
 #include "platform/kit/cp437.h"
+#include "platform/new_file.h"
 
 namespace appgen {
 
 namespace {
 
 inline constexpr mode_t kFolderMode = 0777;
-inline constexpr mode_t kFileMode = 0666;
 
 std::string Quoted(std::string_view cp437) {
     std::string text = "\"";
@@ -95,19 +96,17 @@ void AddSections(std::string& toml, const Kit& kit) {
     }
 }
 
-bool WriteAll(int folder, const std::string& name, std::span<const std::uint8_t> bytes) {
-    const int fd = openat(folder, name.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kFileMode);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) break;
-        done += static_cast<std::size_t>(wrote);
+// The file whole under the folder, as every new file of the programs is written (new_file.h):
+// it takes its name only when it is complete. Returns 0 or the errno.
+int WriteAll(int folder, const std::string& name, std::span<const std::uint8_t> bytes) {
+    pc::NewFile file;
+    int error = pc::CreateNewFile(folder, name.c_str(), file);
+    if (error == 0) error = pc::WriteAllBytes(file.descriptor, bytes.data(), bytes.size());
+    if (error != 0) {
+        pc::DiscardNewFile(file, folder);
+        return error;
     }
-    const bool complete = done == bytes.size();
-    return close(fd) == 0 && complete;
+    return pc::CommitNewFile(file, folder, name.c_str());
 }
 
 const pc::ScreenBlock* SlotBlock(const Kit& kit, int slot) {
@@ -152,15 +151,19 @@ std::string ExportKit(const Kit& kit, const char* folder) {
     if (fd < 0) return std::string(folder) + ": " + std::strerror(errno);
     std::string error;
     const std::string toml = KitToml(kit);
-    if (!WriteAll(fd, std::string(kKitTomlName),
-                  {reinterpret_cast<const std::uint8_t*>(toml.data()), toml.size()}))
-        error = std::string(folder) + "/" + std::string(kKitTomlName) + ": " + std::strerror(errno);
+    int written = WriteAll(fd, std::string(kKitTomlName),
+                           {reinterpret_cast<const std::uint8_t*>(toml.data()), toml.size()});
+    if (written != 0)
+        error =
+            std::string(folder) + "/" + std::string(kKitTomlName) + ": " + std::strerror(written);
     for (int slot = 0; slot < kScreenSlotCount && error.empty(); ++slot) {
         const pc::ScreenBlock* block = SlotBlock(kit, slot);
         if (block == nullptr) continue;
         const std::string name = std::string(kScreenNames[static_cast<std::size_t>(slot)]);
-        if (!WriteAll(fd, name + std::string(kBinSuffix), WriteBinScreen(*block, "appgen " + name)))
-            error = std::string(folder) + "/" + name + ".bin: " + std::strerror(errno);
+        written =
+            WriteAll(fd, name + std::string(kBinSuffix), WriteBinScreen(*block, "appgen " + name));
+        if (written != 0)
+            error = std::string(folder) + "/" + name + ".bin: " + std::strerror(written);
     }
     close(fd);
     return error;
